@@ -1,0 +1,11 @@
+# Cross-compiles with MinGW-w64. WIDTH is win32, the product, or win64, which exists for quick tests.
+set(WIDTH win32 CACHE STRING "win32 or win64")
+set(CMAKE_TRY_COMPILE_PLATFORM_VARIABLES WIDTH)
+set(CMAKE_SYSTEM_NAME Windows)
+if(WIDTH STREQUAL "win64")
+  set(CMAKE_SYSTEM_PROCESSOR x86_64)
+else()
+  set(CMAKE_SYSTEM_PROCESSOR i686)
+endif()
+set(CMAKE_CXX_COMPILER ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-g++-posix)
+set(CMAKE_RC_COMPILER ${CMAKE_SYSTEM_PROCESSOR}-w64-mingw32-windres)
