@@ -3,4 +3,4 @@ set -euo pipefail
 source "$(dirname "$0")/wine.sh"
 
 start_wine win64 bench
-wine bench.exe
+wine bench.exe | cat

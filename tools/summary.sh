@@ -17,7 +17,10 @@ for results; do
     fi
     if [[ -n $failed ]]; then
       say "$log"
-      { grep -avE '^\[( +OK |-+)\]|^\s*$' "$log" || cat "$results/machine.log"; } 2>/dev/null | tail -n 200 || true
+      # Without the tests that passed.
+      awk '/^\[ RUN/ { held = "" } { held = held $0 "\n" } /^\[ +OK/ { held = "" }
+        /^\[  FAILED/ { printf "%s", held; held = "" } END { printf "%s", held }' "$log" 2>/dev/null ||
+        tail -n 30 "$results/machine.log" 2>/dev/null || true
     fi
     lines+=("$(basename "$results") $suite - ${passed:-0} ok, ${failed:-0} not ok$remark")
     all_passed=$((all_passed + ${passed:-0})) all_failed=$((all_failed + ${failed:-0}))

@@ -23,6 +23,9 @@ class TAFXPlindoMain final : public TActiveFormOf<IAFXPlindoMain> {
  public:
   TAFXPlindoMain();
 
+  STDMETHODIMP Invoke(DISPID id, REFIID iid, LCID locale, WORD kind, DISPPARAMS* arguments, VARIANT* result,
+                      EXCEPINFO* failure, UINT* badArgument) override;
+
   STDMETHODIMP get_Visible(VARIANT_BOOL* Value) override;
   STDMETHODIMP put_Visible(VARIANT_BOOL Value) override;
   STDMETHODIMP get_AutoScroll(VARIANT_BOOL* Value) override;

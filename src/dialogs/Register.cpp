@@ -94,9 +94,10 @@ void TFMRegister::SetFingerStates(const std::string& states) {
 void TFMRegister::BitBtnOKClick() { std::ranges::replace(FFingerStates, kDeleted, kNotEnrolled); }
 
 void TFMRegister::BitBtnCancelClick() {
-  if (BitBtnOK.Enabled() && AskYesNo(sCancelFingerprintChanged, MessageKind::kWarning)) {
-    BitBtnOK.Click();
-    return;
+  if (BitBtnOK.Enabled()) {
+    const std::optional<bool> keep = AskYesNo(sCancelFingerprintChanged, MessageKind::kWarning);
+    if (!keep.has_value()) return;
+    if (*keep) return BitBtnOK.Click();
   }
   FLastTemplate = FLastTemplate9 = FLastTemplate10 = "";
   SetModalResult(mrDiscard);

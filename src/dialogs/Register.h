@@ -65,12 +65,15 @@ class TFMRegister : public TForm {
   void EngineEnroll(bool succeeded);
   void FinishEnrollment();
   void StoreEnrollment(int finger);
+  // In the background colour, unless this dialog holds an enrollment of the finger.
+  void PaintAtRest(int finger);
   static void DrawCross(TImage& image, int margin, int top, int barX, int barY);
 
   // The finger picked last.
   int FSelFinger = 0;
   // Tells a handler that paused whether a newer enrollment has begun meanwhile.
   unsigned FEnrollmentsBegun = 0;
+  PerFinger<bool> FEnrolledHere;
   const std::array<TLabel*, 5> FProgressLabels{&lbFirst, &lbSecord, &lbThird, &lbFourth, &lbSuccess};
   std::optional<EngineHooks> FHooks;
 };

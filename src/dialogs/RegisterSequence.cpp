@@ -49,7 +49,7 @@ void TFMRegister::ImgFingerClick() {
   const int finger = FImgFinger->CurFinger;
   if (Engine().IsRegister()) {
     Engine().CancelEnroll();
-    FImgFinger->PaintFinger(FSelFinger, gRegisterBackColor);
+    PaintAtRest(FSelFinger);
   }
   chkDuressFP.SetEnabled(false);
   ImgEllipse.SetVisible(false);
@@ -66,7 +66,7 @@ void TFMRegister::ImgFingerClick() {
 }
 
 void TFMRegister::OfferDeletion(int finger) {
-  if (AskYesNo(sDeleteFingerprint, MessageKind::kInformation)) {
+  if (AskYesNo(sDeleteFingerprint, MessageKind::kInformation).value_or(false)) {
     FImgFinger->PaintFinger(finger, gRegisterBackColor);
     fcLblHint.SetCaption(sSelectFingerToRegister);
     FFingerStates[finger - 1] = kDeleted;
@@ -124,7 +124,7 @@ void TFMRegister::EngineEnroll(bool succeeded) {
     FinishEnrollment();
   } else {
     fcLblHint.SetCaption(sRegisterFailed);
-    FImgFinger->PaintFinger(FSelFinger, gRegisterBackColor);
+    PaintAtRest(FSelFinger);
     PlayPrompt(gPromptRegFail, Playback::kToItsEnd);
   }
   if (enrollment == FEnrollmentsBegun) ResetProgress();
@@ -147,9 +147,7 @@ void TFMRegister::FinishEnrollment() {
     fcLblHint.SetCaption(sRegisterSuccess);
     chkDuressFP.SetEnabled(true);
   }
-  if (!overtaken || FSelFinger != finger) {
-    FImgFinger->PaintFinger(finger, StateColor(FFingerStates[finger - 1], gRegisterBackColor));
-  }
+  if (!overtaken || FSelFinger != finger) PaintAtRest(finger);
   BitBtnOK.SetEnabled(true);
   SetActiveControl(BitBtnOK);
   PlayPrompt(gPromptRegSuc, Playback::kToItsEnd);
@@ -171,12 +169,19 @@ void TFMRegister::StoreEnrollment(int finger) {
   gRegTemplates[finger] = inUse.registration;
   gVerTemplates[finger] = inUse.verification;
   FFingerStates[finger - 1] = chkDuressFP.Checked() ? kDuress : kEnrolled;
+  FEnrolledHere[finger] = true;
 
   // A dialog that was cancelled during a pause still hears the engine until the pause is over.
   if (ModalResult() == mrDiscard) return;
   FLastTemplate9 = version9.registration;
   FLastTemplate10 = version10.registration;
   FLastTemplate = inUse.registration;
+}
+
+void TFMRegister::PaintAtRest(int finger) {
+  if (!IsFinger(finger)) return;
+  const char state = FEnrolledHere[finger] ? FFingerStates[finger - 1] : kNotEnrolled;
+  FImgFinger->PaintFinger(finger, StateColor(state, gRegisterBackColor));
 }
 
 void TFMRegister::DrawCross(TImage& image, int margin, int top, int barX, int barY) {

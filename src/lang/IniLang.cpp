@@ -1,6 +1,8 @@
 // Finding and installing a language file. Translation is in Translate.cpp.
 #include "lang/IniLang.h"
 
+#include <array>
+
 #include "platform/System.h"
 #include "platform/com/Errors.h"
 
@@ -59,10 +61,14 @@ std::unique_ptr<TMemIniFile> OpenFirstCandidate(const std::string& language) {
 template <class Open>
 bool Load(Open open) {
   const HRESULT status = Guarded([&] {
-    auto ini = open();
+    const std::shared_ptr<const TMemIniFile> ini = open();
     if (!ini) return S_FALSE;
-    gLangIni = std::move(ini);
-    TranslateForms(TCustomForm::OpenForms(), *gLangIni);
+    gLangIni = ini;
+    // One at a time: a host that hears of a control's new font may create controls or load another file.
+    const auto& forms = TCustomForm::OpenForms();
+    for (size_t i = 0, count = forms.size(); i < count && i < forms.size(); ++i) {
+      TranslateForms(std::array{forms[i]}, *ini);
+    }
     return S_OK;
   });
   return status == S_OK;

@@ -10,7 +10,7 @@
 
 namespace plindo {
 
-inline std::unique_ptr<TMemIniFile> gLangIni;
+inline std::shared_ptr<const TMemIniFile> gLangIni;
 inline std::string gFontName;
 inline int gFontSize = 0;
 inline BYTE gFontCharSet = 0;

@@ -4,16 +4,22 @@
 
 namespace plindo {
 
-TActiveForm::TActiveForm(const TDesign& design) : TCustomForm(nullptr, design) { TabStop = true; }
+TActiveForm::TActiveForm(const TDesign& design) : TCustomForm(nullptr, design) {
+  TabStop = true;
+  FontAdapter.OnChange = [this] { PropertyChanged(L"Font"); };
+}
 
 void TActiveForm::SetAxBorderStyle(TBorderStyle style) {
   if (std::exchange(FBorderStyle, style) == style || !HasWindow()) return;
-  const bool focused = Focused();
-  const HWND inFront = GetWindow(Handle(), GW_HWNDPREV);
-  DestroyHandle();
-  SetWindowPos(Handle(), inFront ? inFront : HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
-  ApplyClip();
-  if (focused) SetFocus();
+  // The frame is rebuilt around the same window: containers keep its handle, and some subclass it.
+  const WindowParams wanted = Params();
+  const auto restyle = [window = Handle()](int index, DWORD bits, DWORD value) {
+    SetWindowLongA(window, index, (GetWindowLongA(window, index) & ~bits) | (value & bits));
+  };
+  restyle(GWL_STYLE, WS_BORDER | WS_DLGFRAME, wanted.style);
+  restyle(GWL_EXSTYLE, WS_EX_CLIENTEDGE | WS_EX_WINDOWEDGE, wanted.exStyle);
+  SetWindowPos(Handle(), nullptr, 0, 0, 0, 0,
+               SWP_FRAMECHANGED | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 IUnknown* TActiveForm::Identity() const { return FController ? FController->Identity() : nullptr; }
@@ -24,7 +30,10 @@ HRESULT TActiveForm::ReportCurrentError() const noexcept {
   return FController ? FController->ReportError(CurrentError()) : CurrentErrorCode();
 }
 
-void TActiveForm::PropertyChanged(const wchar_t* name) { FController->PropertyChanged(name); }
+void TActiveForm::PropertyChanged(const wchar_t* name) {
+  const ComPtr<IUnknown> alive = Identity();
+  FController->PropertyChanged(name);
+}
 
 void TActiveForm::FireEvent(ComPtr<IDispatch> sink, DISPID id, std::span<VARIANT> arguments) {
   if (!sink || FController->EventsFrozen()) return;
@@ -38,7 +47,10 @@ TActiveForm::WindowParams TActiveForm::Params() {
   switch (FBorderStyle) {
     case TBorderStyle::kSingle: params.style |= WS_BORDER; break;
     case TBorderStyle::kSunken: params.exStyle |= WS_EX_CLIENTEDGE; break;
-    case TBorderStyle::kRaised: params.style |= WS_DLGFRAME; break;
+    case TBorderStyle::kRaised:
+      params.style |= WS_DLGFRAME;
+      params.exStyle |= WS_EX_WINDOWEDGE;
+      break;
     default: break;
   }
   return params;
@@ -53,6 +65,14 @@ LRESULT TActiveForm::WndProc(const TMessage& message) {
 LRESULT TActiveForm::OwnWndProc(const TMessage& message) {
   switch (message.id) {
     case WM_GETDLGCODE: return DLGC_WANTCHARS;
+    // Some containers move the window themselves.
+    case WM_WINDOWPOSCHANGED: {
+      RECT frame{};
+      GetWindowRect(message.window, &frame);
+      MapWindowPoints(nullptr, GetParent(message.window), reinterpret_cast<POINT*>(&frame), 2);
+      SetBounds(TBounds::Of(frame));
+      break;
+    }
     // A child window has no activation of its own: the form is active while it has the focus.
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
@@ -83,6 +103,10 @@ void TActiveForm::OpenWindow(HWND container) {
   FContainer = container;
   Handle();
   ApplyClip();
+}
+
+void TActiveForm::ShowInContainer(bool shown) {
+  if (HasWindow()) ShowWindow(Handle(), shown && Visible() ? SW_SHOWNA : SW_HIDE);
 }
 
 void TActiveForm::CloseWindow() {

@@ -63,6 +63,8 @@ class TActiveForm : public TCustomForm {
   friend class TActiveFormControl;
 
   void OpenWindow(HWND container);
+  // Leaves Visible, which is the host's, as it is.
+  void ShowInContainer(bool shown);
   void CloseWindow();
   // Shows only the part of the window that lies in `clip`, in the container's coordinates.
   void Place(const RECT& position, const RECT& clip);

@@ -84,7 +84,7 @@ class TActiveFormControl final
   STDMETHODIMP UIDeactivate() override;
   STDMETHODIMP SetObjectRects(const RECT* position, const RECT* clip) override;
   STDMETHODIMP ReactivateAndUndo() override { return INPLACE_E_NOTUNDOABLE; }
-  STDMETHODIMP TranslateAccelerator(MSG*) override { return S_FALSE; }
+  STDMETHODIMP TranslateAccelerator(MSG* message) override;
   STDMETHODIMP OnFrameWindowActivate(BOOL) override { return S_OK; }
   STDMETHODIMP OnDocWindowActivate(BOOL) override { return S_OK; }
   STDMETHODIMP ResizeBorder(const RECT*, IOleInPlaceUIWindow*, BOOL) override { return S_OK; }
@@ -148,6 +148,7 @@ class TActiveFormControl final
   void RaiseDestroy();
   void ViewChanged();
   HRESULT InPlaceActivate(bool withUi);
+  bool ShowProperties();
   void UIActivate();
   void SetActiveObject(IOleInPlaceActiveObject* object);
   // For what calls the container, which may release the control meanwhile.
@@ -173,10 +174,11 @@ class TActiveFormControl final
   DWORD FViewFlags = 0;
   InPlace FInPlace;
   bool FUiActive = false;
+  bool FDeactivating = false;
   // In hundredths of a millimetre, as the container set it; until then, the form's own size counts.
   std::optional<SIZEL> FExtent;
 
-  // The properties as they were last loaded or saved; empty before that.
+  // The properties as they were last loaded or saved; empty before that, and after a new extent.
   std::wstring FSavedState;
 };
 

@@ -1,4 +1,5 @@
 // The control in its container: site, activation, size and drawing.
+#include "platform/ScopedValue.h"
 #include "platform/com/Variant.h"
 #include "platform/ole/ActiveFormControl.h"
 
@@ -39,20 +40,26 @@ HRESULT TActiveFormControl::DoVerb(LONG verb, MSG*, IOleClientSite*, LONG, HWND,
     switch (verb) {
       case OLEIVERB_INPLACEACTIVATE: return InPlaceActivate(false);
       case OLEIVERB_SHOW:
-      case OLEIVERB_UIACTIVATE:
-      case OLEIVERB_PRIMARY: return InPlaceActivate(true);
-      case OLEIVERB_HIDE: return InPlaceDeactivate();
+      case OLEIVERB_UIACTIVATE: return InPlaceActivate(true);
+      case OLEIVERB_PRIMARY: return ShowProperties() ? S_OK : InPlaceActivate(true);
+      case OLEIVERB_PROPERTIES: return ShowProperties() ? S_OK : OLEOBJ_S_CANNOT_DOVERB_NOW;
       case OLEIVERB_DISCARDUNDOSTATE: return S_OK;
-      case OLEIVERB_PROPERTIES: {
-        // With no pages of our own, only the container can show anything.
-        const auto site = TryQuery<IOleControlSite>(FSite.Get());
-        return site && site->ShowPropertyFrame() == S_OK ? S_OK : OLEOBJ_S_CANNOT_DOVERB_NOW;
-      }
+      case OLEIVERB_HIDE:
+        // The window stays: containers that hide a control go on using its handle.
+        UIDeactivate();
+        FForm->ShowInContainer(false);
+        return S_OK;
     }
     if (verb < 0) return E_NOTIMPL;
     OleCheck(InPlaceActivate(true));
     return OLEOBJ_S_INVALIDVERB;
   });
+}
+
+// With no pages of our own, only the container can show anything.
+bool TActiveFormControl::ShowProperties() {
+  const auto site = TryQuery<IOleControlSite>(FSite.Get());
+  return site && site->ShowPropertyFrame() == S_OK;
 }
 
 HRESULT TActiveFormControl::GetUserType(DWORD, LPOLESTR* name) {
@@ -65,7 +72,10 @@ HRESULT TActiveFormControl::GetUserType(DWORD, LPOLESTR* name) {
 HRESULT TActiveFormControl::SetExtent(DWORD aspect, SIZEL* extent) {
   if (aspect != DVASPECT_CONTENT) return DV_E_DVASPECT;
   return KeptAlive([&] {
+    SIZEL before{};
+    GetExtent(aspect, &before);
     FExtent = Deref(extent);
+    if (before.cx != extent->cx || before.cy != extent->cy) FSavedState.clear();
     // In place, the window has the size that SetObjectRects gives it.
     if (!FForm->HasWindow()) FForm->SetBounds({0, 0, ToPixels(extent->cx), ToPixels(extent->cy)});
   });
@@ -144,6 +154,7 @@ HRESULT TActiveFormControl::InPlaceActivate(bool withUi) {
     }
     clientSite->ShowObject();
   }
+  FForm->ShowInContainer(true);
   if (withUi) {
     UIActivate();
     if (FForm->HasWindow()) FForm->SetFocus();
@@ -153,7 +164,7 @@ HRESULT TActiveFormControl::InPlaceActivate(bool withUi) {
 
 void TActiveFormControl::UIActivate() {
   const InPlace lent = FInPlace;
-  if (!lent.site || std::exchange(FUiActive, true)) return;
+  if (!lent.site || FDeactivating || std::exchange(FUiActive, true)) return;
   lent.site->OnUIActivate();
   if (!FUiActive) return;
   SetActiveObject(this);
@@ -179,6 +190,8 @@ HRESULT TActiveFormControl::UIDeactivate() {
 
 HRESULT TActiveFormControl::InPlaceDeactivate() {
   return KeptAlive([&] {
+    // The container may hand the focus back to us on the way.
+    const ScopedValue deactivating(FDeactivating, true);
     UIDeactivate();
     const InPlace lent = std::exchange(FInPlace, {});
     if (!lent.site) return;
@@ -189,6 +202,15 @@ HRESULT TActiveFormControl::InPlaceDeactivate() {
 
 HRESULT TActiveFormControl::SetObjectRects(const RECT* position, const RECT* clip) {
   return KeptAlive([&] { FForm->Place(Deref(position), clip ? *clip : Deref(position)); });
+}
+
+// The form has no keys of its own, so the container gets the first look at all of them.
+HRESULT TActiveFormControl::TranslateAccelerator(MSG* message) {
+  const auto site = TryQuery<IOleControlSite>(FSite.Get());
+  if (!site || !message || message->message < WM_KEYFIRST || message->message > WM_KEYLAST) return S_FALSE;
+  const auto held = [](int key) { return GetKeyState(key) < 0; };
+  const DWORD modifiers = held(VK_SHIFT) | held(VK_CONTROL) << 1 | held(VK_MENU) << 2;
+  return site->TranslateAccelerator(message, modifiers) == S_OK ? S_OK : S_FALSE;
 }
 
 LRESULT TActiveFormControl::FilterMessage(const TMessage& message, const std::function<LRESULT()>& handle) {

@@ -105,7 +105,9 @@ void TFontAdapter::Follow(IFontDisp& font, bool own) {
 }
 
 void TFontAdapter::OleFontChanged() {
-  if (!FCopying && FOleFont) SetOleFont(*FOleFont.Get());
+  if (FCopying || !FOleFont) return;
+  SetOleFont(*FOleFont.Get());
+  if (OnChange) OnChange();
 }
 
 }  // namespace plindo

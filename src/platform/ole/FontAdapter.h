@@ -16,6 +16,9 @@ class TFontAdapter {
   explicit TFontAdapter(TControl& control);
   ~TFontAdapter();
 
+  // Raised when a client has changed the control's font through the OLE font.
+  TNotifyEvent OnChange;
+
   // Made from the control's font at first use.
   ComPtr<IFontDisp> OleFont();
   // The control takes the font's settings and follows it from now on.

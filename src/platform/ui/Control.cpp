@@ -36,6 +36,7 @@ void TControl::Set(T& field, const T& value, Change change) {
 }
 
 void TControl::SetBounds(const TBounds& bounds) {
+  if (bounds == FBounds) return;
   Invalidate();
   FBounds = bounds;
   Changed(Change::kBounds);

@@ -33,6 +33,7 @@ struct TBounds {
   static TBounds Of(const auto& rect) {
     return {rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
   }
+  bool operator==(const TBounds&) const = default;
   RECT Rect() const { return {left, top, left + width, top + height}; }
   bool Contains(TPoint at) const {
     return at.x >= left && at.x < left + width && at.y >= top && at.y < top + height;

@@ -28,8 +28,10 @@ void ShowMessage(std::string_view text, MessageKind kind) {
   RunMessageBox(ToWide(text, CP_ACP), kind, MB_OK);
 }
 
-bool AskYesNo(std::string_view question, MessageKind kind) {
-  return RunMessageBox(ToWide(question, CP_ACP), kind, MB_YESNO) == IDYES;
+std::optional<bool> AskYesNo(std::string_view question, MessageKind kind) {
+  const int answer = RunMessageBox(ToWide(question, CP_ACP), kind, MB_YESNO);
+  if (answer != IDYES && answer != IDNO) return {};
+  return answer == IDYES;
 }
 
 void ShowError(const ErrorReport& error, MessageKind kind) noexcept {

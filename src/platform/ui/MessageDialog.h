@@ -1,6 +1,7 @@
 // Message boxes, and the error boundary of code that Windows or an outside control calls.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "platform/com/Errors.h"
@@ -16,7 +17,8 @@ enum class MessageKind : UINT {
 
 // Both are modal to the whole thread, and dispatch its messages while they are open.
 void ShowMessage(std::string_view text, MessageKind kind);
-bool AskYesNo(std::string_view question, MessageKind kind);
+// There is no answer when the host quits or destroys the box.
+std::optional<bool> AskYesNo(std::string_view question, MessageKind kind);
 
 void ShowError(const ErrorReport& error, MessageKind kind) noexcept;
 // Answers E_UNEXPECTED.
