@@ -72,17 +72,24 @@ bool TAFXPlindoMain::CreateEngine() {
 }
 
 void TAFXPlindoMain::WireFormEvents() {
-  const auto fire = [this](Event event) { return [this, event] { FireEvent(FEvents, event); }; };
-  OnActivate = fire(kOnActivate);
-  OnClick = fire(kOnClick);
+  OnActivate = [this] { FireOnActivate(); };
+  OnClick = [this] { FireOnClick(); };
   // Never raised: the form's creation is over before a host can connect.
-  OnCreate = fire(kOnCreate);
-  OnDblClick = fire(kOnDblClick);
-  OnDeactivate = fire(kOnDeactivate);
-  OnDestroy = fire(kOnDestroy);
+  OnCreate = [this] { FireOnCreate(); };
+  OnDblClick = [this] { FireOnDblClick(); };
+  OnDeactivate = [this] { FireOnDeactivate(); };
+  OnDestroy = [this] { FireOnDestroy(); };
   OnKeyPress = [this](char& key) { FireOnKeyPress(key); };
-  OnPaint = fire(kOnPaint);
+  OnPaint = [this] { FireOnPaint(); };
 }
+
+void TAFXPlindoMain::FireOnActivate() { FireEvent(FEvents, kOnActivate); }
+void TAFXPlindoMain::FireOnClick() { FireEvent(FEvents, kOnClick); }
+void TAFXPlindoMain::FireOnCreate() { FireEvent(FEvents, kOnCreate); }
+void TAFXPlindoMain::FireOnDblClick() { FireEvent(FEvents, kOnDblClick); }
+void TAFXPlindoMain::FireOnDeactivate() { FireEvent(FEvents, kOnDeactivate); }
+void TAFXPlindoMain::FireOnDestroy() { FireEvent(FEvents, kOnDestroy); }
+void TAFXPlindoMain::FireOnPaint() { FireEvent(FEvents, kOnPaint); }
 
 void TAFXPlindoMain::FireOnKeyPress(char& key) {
   short code = static_cast<BYTE>(key);

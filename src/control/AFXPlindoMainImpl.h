@@ -126,6 +126,13 @@ class TAFXPlindoMain final : public TActiveFormOf<IAFXPlindoMain> {
   void ActiveFormCreate();
   // False when the person has been told why there is no engine.
   bool CreateEngine();
+  void FireOnActivate();
+  void FireOnClick();
+  void FireOnCreate();
+  void FireOnDblClick();
+  void FireOnDeactivate();
+  void FireOnDestroy();
+  void FireOnPaint();
   void FireOnKeyPress(char& key);
 
   TVeltOstrel& Engine() { return RequireEngine(FEngine.get()); }

@@ -51,7 +51,7 @@ TFMRegister::TFMRegister(TComponent* owner)
       chkDuressFP(*this, {.name = "chkDuressFP",
                           .bounds = {325, 292, 137, 17},
                           .caption = "Duress Fingerprint",
-                          .font = DialogFont(clWhite)}) {
+                          .font = DialogFont()}) {
   Scaled = false;
   OnCloseQuery = [this](bool&) { FormCloseQuery(); };
   BitBtnOK.OnClick = [this] { BitBtnOKClick(); };

@@ -24,8 +24,9 @@ class TMemIniFile {
   std::optional<std::int32_t> ReadInteger(std::string_view section, std::string_view key) const;
 
  private:
+  // Its value is the rest of its line, and is looked for only when it is wanted.
   struct Key {
-    std::string_view name, value;
+    std::string_view name;
   };
   struct Section {
     std::string_view name;
@@ -33,7 +34,9 @@ class TMemIniFile {
     size_t first, end;
   };
 
-  const std::string FText;
+  const std::string FBytes;
+  // Up to the first zero byte.
+  const std::string_view FText;
   std::deque<Section> FSections;
   std::deque<Key> FKeys;
 };

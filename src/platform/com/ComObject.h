@@ -27,11 +27,12 @@ class Implements : public Interfaces... {
   ~Implements() = default;
 
   virtual IUnknown* FindInterface(REFIID iid) {
-    IUnknown* found = nullptr;
-    ((found = !found && (iid == IID_IUnknown || iid == __uuidof(Interfaces)) ? static_cast<Interfaces*>(this)
-                                                                             : found),
-     ...);
-    return found;
+    const std::pair<const IID&, IUnknown*> offered[] = {
+        {__uuidof(Interfaces), static_cast<Interfaces*>(this)}...};
+    for (const auto& [id, pointer] : offered) {
+      if (iid == id || iid == IID_IUnknown) return pointer;
+    }
+    return nullptr;
   }
 };
 

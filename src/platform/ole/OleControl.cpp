@@ -92,8 +92,7 @@ class TOleControl::EventSink final : public UntypedDispatch<ComObject<IDispatch>
 class TOleControl::Instance {
  public:
   explicit Instance(TOleControl& host) : FSink(MakeCom<EventSink>(host)) {
-    OleCheck(CoCreateInstance(host.FData.classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
-                              IID_IUnknown, &FObject));
+    OleCheck(CoCreateInstance(host.FData.classId, nullptr, CLSCTX_INPROC_SERVER, IID_IUnknown, &FObject));
   }
 
   ~Instance() {

@@ -59,7 +59,6 @@ class TForm : public TCustomForm {
   // As if the close box were clicked, once the messages now waiting have been handled.
   void PostClose();
 
-  TWinControl* ActiveControl() const { return FActiveControl; }
   // Gives the control the focus, now or when the dialog is next active. Ignored if it can't have it.
   void SetActiveControl(TWinControl& control);
 
