@@ -1,5 +1,6 @@
 // bench.exe: what the registered control costs, each figure against a baseline taken in the same run.
 #include <algorithm>
+#include <bit>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -34,17 +35,21 @@ Sample PerCall(int calls, Body body) {
   };
 }
 
+constexpr int kRounds = 41;
+
+double Median(std::vector<double> values) {
+  std::ranges::sort(values);
+  return values[values.size() / 2];
+}
+
 // The medians of two samples taken in turn, so that a busy spell of the machine hits both.
 std::pair<double, double> Compare(const Sample& ours, const Sample& baseline) {
-  constexpr int kRounds = 41;
   std::vector<double> first, second;
   for (int round = 0; round < kRounds; ++round) {
     first.push_back(ours());
     second.push_back(baseline());
   }
-  std::ranges::sort(first);
-  std::ranges::sort(second);
-  return {first[kRounds / 2], second[kRounds / 2]};
+  return {Median(first), Median(second)};
 }
 
 void Report(const char* what, double figure, const char* unit, double target) {
@@ -169,20 +174,31 @@ void Waiting(IAFXPlindoMain* control) {
   OleCheck(control->GetVerTemplate(&captured));
 }
 
-void LanguageFiles(IAFXPlindoMain* control) {
-  const auto loading = [&](const std::string& name, int keys) {
-    std::ofstream file(SystemFolder() + name);
+// Each size on its own, not in turn, since a load also frees the file before it.
+double LoadingTime(IAFXPlindoMain* control, int keys) {
+  {
+    std::ofstream file(SystemFolder() + "veltplindo.bench");
     file << "[MSGResource]\n";
     for (int key = 0; key < keys; ++key)
-      file << "sMessage" << 1'000'000 + key << " = Some text of a usual length\n";
-    return PerCall(1, [=] {
-      VARIANT_BOOL loaded = VARIANT_FALSE;
-      control->SetLanguageFile(Bstr(ToWide(name)).Get(), &loaded);
-      return loaded ? S_OK : E_FAIL;
-    });
-  };
-  const Sample large = loading("veltplindo.large", 220'000), small = loading("veltplindo.small", 22'000);
-  ReportRatio("language file, 10 MB against 1 MB", Compare(large, small), 12);
+      file << "sMessage" << 10'000'000 + key << " = Some text of a usual size\n";
+  }
+  std::vector<double> times(kRounds);
+  std::ranges::generate(times, PerCall(1, [=] {
+                          VARIANT_BOOL loaded = VARIANT_FALSE;
+                          control->SetLanguageFile(Bstr(L"veltplindo.bench").Get(), &loaded);
+                          return loaded ? S_OK : E_FAIL;
+                        }));
+  return Median(times);
+}
+
+// From about 1 MB, the heap takes fresh pages for a block, and their faults cost more than the reading. So
+// there is a pair of sizes on each side of that step; a pair across it measures the heap.
+void LanguageFiles(IAFXPlindoMain* control) {
+  for (const auto& [what, keys] :
+       {std::pair{"language file, 500 KB to 50 KB", 1'100}, {"language file, 20 MB to 2 MB", 44'000}}) {
+    const double small = LoadingTime(control, keys);
+    ReportRatio(what, {LoadingTime(control, 10 * keys), small}, 12);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,8 @@ BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-
   googletest)
 WINE_PACKAGES=(wine wine64 xvfb xauth locales fonts-wine fonts-wqy-microhei)
 MACHINE_PACKAGES=(qemu-system-x86 busybox-static cpio kmod)
-SUITES=(component_tests system_tests endurance_tests)
+# The test suites. Those of one lane run in turn, and the lanes side by side.
+LANES=("component_tests system_tests leak_tests" "random_tests")
 
 say() { echo "== $*" >&2; }
 die() {

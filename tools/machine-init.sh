@@ -4,7 +4,7 @@
 export PATH=/bin
 for module in $(cat /modules/order); do insmod "/modules/$module"; done
 
-shared=$(cat /shared)
+shared=$(cat /shared-path)
 plan9="-t 9p -o trans=virtio,version=9p2000.L,msize=512000"
 mkdir /host /scratch /new
 mount $plan9,ro,cache=loose host /host

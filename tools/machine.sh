@@ -37,7 +37,7 @@ make_machine() {
 
 [[ -e $home/ready ]] || make_machine
 cp "$ROOT/tools/machine-init.sh" "$home/initrd/init"
-echo "$shared" >"$home/initrd/shared"
+echo "$shared" >"$home/initrd/shared-path"
 (cd "$home/initrd" && find . | cpio -o -H newc --quiet) >"$home/initrd.cpio"
 printf '%q ' "$@" >"$shared/job"
 rm -f "$shared/machine.status"

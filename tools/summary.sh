@@ -8,7 +8,7 @@ count() { sed -nE "s/^\[  $1  \] ([0-9]+) tests?[.,].*/\1/p" "$2" 2>/dev/null ||
 
 all_passed=0 all_failed=0 lines=()
 for results; do
-  for suite in "${SUITES[@]}"; do
+  for suite in ${LANES[*]}; do
     log=$results/$suite.log
     status=$(cat "$results/$suite.status" 2>/dev/null || echo none)
     passed=$(count PASSED "$log") failed=$(count FAILED "$log") remark=

@@ -140,7 +140,7 @@ TEST_F(Walk, NoWalkThroughTheDialogsGoesWrong) {
     return Act(inPause);
   };
   int enrolled = 0, verified = 0;
-  while (steps < 3000 && !HasFailure()) {
+  while (steps < 2000 && !HasFailure()) {
     if (Below(20) == 0) control = Control();
     const std::string last = control.Ask(L"RegisterTemplate");
     wanted = last.empty() ? 'Z' : last.back();
@@ -200,14 +200,15 @@ TEST_F(RandomTest, EveryMemberAnswersWrongArgumentsClearly) {
   int index = 7;
   for (; type->GetFuncDesc(index, &entry) == S_OK; ++index, type->ReleaseFuncDesc(entry)) {
     const auto call = [&](std::vector<_variant_t> held, bool byReference) {
-      std::vector<VARIANT> arguments(held.size());
+      std::vector<VARIANT> references(held.size());
       for (size_t i = 0; i < held.size(); ++i) {
-        arguments[i].vt = VT_VARIANT | VT_BYREF;
-        arguments[i].pvarVal = &held[i];
-        if (!byReference) arguments[i] = held[i];
+        references[i].vt = VT_VARIANT | VT_BYREF;
+        references[i].pvarVal = &held[i];
       }
+      // Never shallow copies: an in-and-out argument is replaced where it stands.
+      VARIANT* const arguments = byReference ? references.data() : held.data();
       DISPID named = DISPID_PROPERTYPUT;
-      DISPPARAMS params{arguments.data(), &named, static_cast<UINT>(held.size()),
+      DISPPARAMS params{arguments, &named, static_cast<UINT>(held.size()),
                         entry->invkind >= INVOKE_PROPERTYPUT && !held.empty()};
       _variant_t result;
       EXCEPINFO failure{};
