@@ -38,7 +38,8 @@ start_wine() {
   if [[ ! -e $WINEPREFIX/ready ]]; then
     say "making the $width Wine prefix"
     wine wineboot --init >"$home/boot.log" 2>&1 || die "wineboot failed; see $home/boot.log"
-    cp /usr/share/wine/fonts/*.ttf "$WINEPREFIX/drive_c/windows/Fonts"
+    # The glyphs of the frames' buttons.
+    cp /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts"
     # With no window manager, Wine has to draw the windows' frames itself.
     [[ -n $display ]] || wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null
     touch "$WINEPREFIX/ready"
