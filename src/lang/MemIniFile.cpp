@@ -41,14 +41,15 @@ std::string_view TakeLine(std::string_view& text) {
   return line;
 }
 
-TMemIniFile::TMemIniFile(std::string text) : FBytes(std::move(text)), FText(FBytes.c_str()) {
-  for (std::string_view rest = FText; !rest.empty();) {
+TMemIniFile::TMemIniFile(std::string text) : FText(std::move(text)) {
+  // A zero byte ends the text.
+  for (std::string_view rest = FText.c_str(); !rest.empty();) {
     const std::string_view line = Trim(TakeLine(rest));
     const size_t equals = line.find('=');
     if (line.starts_with('[') && line.ends_with(']')) {
       FSections.push_back({Trim(line.substr(1, line.size() - 2)), FKeys.size(), FKeys.size()});
     } else if (!FSections.empty() && !line.starts_with(';') && equals != line.npos) {
-      FKeys.push_back({Trim(line.substr(0, equals))});
+      FKeys.push_back({Trim(line.substr(0, equals)), Trim(line.substr(equals + 1))});
       ++FSections.back().end;
     }
   }
@@ -60,9 +61,7 @@ std::optional<std::string_view> TMemIniFile::ReadString(std::string_view section
   const Key* entry =
       found ? FindLast(FKeys.begin() + found->first, FKeys.begin() + found->end, key) : nullptr;
   if (!entry) return {};
-  std::string_view rest = FText.substr(entry->name.data() - FText.data());
-  const std::string_view line = TakeLine(rest);
-  return Trim(line.substr(line.find('=') + 1));
+  return entry->value;
 }
 
 std::optional<std::int32_t> TMemIniFile::ReadInteger(std::string_view section, std::string_view key) const {

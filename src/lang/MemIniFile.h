@@ -24,9 +24,8 @@ class TMemIniFile {
   std::optional<std::int32_t> ReadInteger(std::string_view section, std::string_view key) const;
 
  private:
-  // Its value is the rest of its line, and is looked for only when it is wanted.
   struct Key {
-    std::string_view name;
+    std::string_view name, value;
   };
   struct Section {
     std::string_view name;
@@ -34,9 +33,7 @@ class TMemIniFile {
     size_t first, end;
   };
 
-  const std::string FBytes;
-  // Up to the first zero byte.
-  const std::string_view FText;
+  const std::string FText;
   std::deque<Section> FSections;
   std::deque<Key> FKeys;
 };
