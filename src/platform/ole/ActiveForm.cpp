@@ -99,10 +99,11 @@ std::optional<TFont> TActiveForm::InheritedFont() const {
   return ReadOleFont(*ambient.Get(), Font());
 }
 
-void TActiveForm::OpenWindow(HWND container) {
+void TActiveForm::OpenWindow(HWND container, const RECT& position, const RECT& clip) {
   FContainer = container;
+  SetBounds(TBounds::Of(position));
   Handle();
-  ApplyClip();
+  Place(position, clip);
 }
 
 void TActiveForm::ShowInContainer(bool shown) {
@@ -116,16 +117,11 @@ void TActiveForm::CloseWindow() {
 }
 
 void TActiveForm::Place(const RECT& position, const RECT& clip) {
-  FClip = clip;
   SetBounds(TBounds::Of(position));
-  ApplyClip();
-}
-
-void TActiveForm::ApplyClip() {
   if (!HasWindow()) return;
   const RECT whole = Bounds().Rect();
   RECT shown;
-  IntersectRect(&shown, &whole, &FClip);
+  IntersectRect(&shown, &whole, &clip);
   const bool clipped = !EqualRect(&shown, &whole);
   OffsetRect(&shown, -whole.left, -whole.top);
   GdiObject<HRGN> region(clipped ? CreateRectRgnIndirect(&shown) : nullptr);

@@ -62,19 +62,17 @@ class TActiveForm : public TCustomForm {
  private:
   friend class TActiveFormControl;
 
-  void OpenWindow(HWND container);
+  void OpenWindow(HWND container, const RECT& position, const RECT& clip);
   // Leaves Visible, which is the host's, as it is.
   void ShowInContainer(bool shown);
   void CloseWindow();
   // Shows only the part of the window that lies in `clip`, in the container's coordinates.
   void Place(const RECT& position, const RECT& clip);
-  void ApplyClip();
   void DrawTo(HDC dc, const TBounds& area);
   LRESULT OwnWndProc(const TMessage& message);
 
   TActiveFormControl* FController = nullptr;
   HWND FContainer = nullptr;
-  RECT FClip{};
   TBorderStyle FBorderStyle = TBorderStyle::kSingle;
 };
 

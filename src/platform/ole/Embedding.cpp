@@ -144,8 +144,7 @@ HRESULT TActiveFormControl::InPlaceActivate(bool withUi) {
       frameInfo.cb = sizeof frameInfo;
       OleCheck(lent.site->GetWindow(&container));
       OleCheck(lent.site->GetWindowContext(&lent.frame, &lent.document, &position, &clip, &frameInfo));
-      FForm->Place(position, clip);
-      FForm->OpenWindow(container);
+      FForm->OpenWindow(container, position, clip);
     });
     FInPlace = lent;
     if (FAILED(status)) {
