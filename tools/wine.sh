@@ -48,7 +48,7 @@ start_wine() {
   local folder=$WINEPREFIX/drive_c/plindo
   rm -rf "$folder" "$WINEPREFIX"/drive_c/windows/system32/{veltplindo.*,sorbane.ocx,*.wav}
   mkdir "$folder"
-  cp "$ROOT/build/$width"/*.{ocx,exe} "$ROOT"/examples/*.{vbs,eng} "$folder"
+  cp "$ROOT/build/$width"/*.{ocx,exe,dll} "$ROOT"/examples/*.{vbs,eng} "$folder"
   cd "$folder"
   wine regsvr32 /s 'C:\plindo\sorbane.ocx' 'C:\plindo\veltplindo.ocx' || die "the registration failed"
 }

@@ -5,13 +5,22 @@ namespace plindo {
 namespace {
 
 struct Usage {
-  long windows = 0, gdiObjects = 0, heapBlocks = 0, heapBytes = 0, engines = 0;
+  long windows = 0, gdiObjects = 0, heapBlocks = 0, heapBytes = 0, engines = 0, slots = 0, handles = 0;
 };
+
+// Thread-local storage slots, counted by taking all that are left.
+long SlotsTaken() {
+  constexpr long kAllSlots = 1088;
+  std::vector<DWORD> free;
+  for (DWORD slot; (slot = TlsAlloc()) != TLS_OUT_OF_INDEXES;) free.push_back(slot);
+  for (const DWORD slot : free) TlsFree(slot);
+  return kAllSlots - std::ssize(free);
+}
 
 // Counted by looking at each thing, since Wine's own counters always answer 0.
 Usage Measure() {
   ProcessMessages();
-  Usage usage{.engines = Rig().liveEngines};
+  Usage usage{.engines = Rig().liveEngines, .slots = SlotsTaken()};
   for (const HWND parent : {HWND{}, HWND_MESSAGE}) {
     for (HWND window = nullptr; (window = FindWindowExA(parent, window, nullptr, nullptr));) {
       usage.windows += GetWindowThreadProcessId(window, nullptr) == GetCurrentThreadId();
@@ -20,6 +29,10 @@ Usage Measure() {
   // A GDI handle's low word is its place in the process's table.
   for (ULONG_PTR index = 1; index <= 0xFFFF; ++index)
     usage.gdiObjects += GetObjectType(reinterpret_cast<HGDIOBJ>(index)) != 0;
+  // Kernel handles are small multiples of 4.
+  DWORD flags;
+  for (ULONG_PTR handle = 4; handle <= 0x1000; handle += 4)
+    usage.handles += GetHandleInformation(reinterpret_cast<HANDLE>(handle), &flags);
 
   HANDLE heaps[64];
   for (const HANDLE heap : std::span(heaps, GetProcessHeaps(std::size(heaps), heaps))) {
@@ -53,6 +66,8 @@ std::vector<std::string> Leaks(int rounds, const std::function<void(int round)>&
   compare("heap blocks", &Usage::heapBlocks, kSpareBlocks);
   compare("heap bytes", &Usage::heapBytes, kSpareBytes);
   compare("engines", &Usage::engines);
+  compare("slots", &Usage::slots);
+  compare("handles", &Usage::handles);
   std::puts("");
   return leaks;
 }
@@ -62,12 +77,19 @@ using LeakTest = LibraryTest;
 TEST_F(LeakTest, TheCheckSeesAPlantedLeak) {
   std::vector<Control> controls;
   std::vector<HGDIOBJ> brushes;
+  std::vector<std::pair<DWORD, HANDLE>> slotsAndEvents;
   const auto leak = [&](int) {
     controls.emplace_back();
     brushes.push_back(CreateSolidBrush(0));
+    slotsAndEvents.emplace_back(TlsAlloc(), CreateEventA(nullptr, FALSE, FALSE, nullptr));
   };
-  EXPECT_THAT(Leaks(10, leak), ElementsAre("windows", "GDI objects", "heap blocks", "heap bytes", "engines"));
+  EXPECT_THAT(Leaks(10, leak), ElementsAre("windows", "GDI objects", "heap blocks", "heap bytes", "engines",
+                                           "slots", "handles"));
   for (const HGDIOBJ brush : brushes) DeleteObject(brush);
+  for (const auto& [slot, event] : slotsAndEvents) {
+    TlsFree(slot);
+    CloseHandle(event);
+  }
 }
 
 TEST_F(LeakTest, AThousandControlsLeaveNothing) {
@@ -98,6 +120,23 @@ TEST_F(LeakTest, TwoHundredDialogsLeaveNothing) {
     person.TakeJournal();
   };
   EXPECT_THAT(Leaks(100, useDialogs), IsEmpty());
+}
+
+TEST(Unloading, GivesBackWhatTheLoadTook) {
+  Sensor() = {};
+  const auto visit = [](int) {
+    {
+      Control control;
+      Person person(GetModuleHandleA("veltplindo.ocx"));
+      person.Does({Press('A')});
+      EXPECT_TRUE(control.GetVerTemplate());
+      // The C++ run time takes some of what it needs at the first exception.
+      EXPECT_EQ(control->put_Font(nullptr), E_POINTER);
+    }
+    CoFreeUnusedLibrariesEx(0, 0);
+    EXPECT_FALSE(GetModuleHandleA("veltplindo.ocx"));
+  };
+  EXPECT_THAT(Leaks(30, visit), IsEmpty());
 }
 
 }  // namespace

@@ -216,5 +216,14 @@ TEST(Loading, FindsTheLanguageFileAtEachLoadAndUnloadsWithoutATrace) {
   }
 }
 
+TEST(Loading, ErrorsAreAnsweredInAHostThatHasTheCompilersSharedRunTime) {
+  const HMODULE runTime = Win32Check(LoadLibraryA(SHARED_RUN_TIME));
+  ASSERT_FALSE(GetModuleHandleA("veltplindo.ocx"));
+  const TestFile file(SystemFolder() + "bad.eng", "[MSGResource]\nsBtnOK=\\400");
+  EXPECT_EQ(Control().Ask(L"SetLanguageFile", {L"bad.eng"}), "0x8000FFFF: Numeric constant too large.");
+  CoFreeUnusedLibrariesEx(0, 0);
+  FreeLibrary(runTime);
+}
+
 }  // namespace
 }  // namespace plindo
