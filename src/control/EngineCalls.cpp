@@ -96,22 +96,28 @@ HRESULT TAFXPlindoMain::EncodeTemplate1(VARIANT ASour, BSTR* ADest, VARIANT_BOOL
 }
 
 // A script's variable arrives as a reference to a variant, which the type library won't bind to
-// EncodeTemplate1's in-and-out text; it is turned into a reference to the text in that variant.
+// EncodeTemplate1's in-and-out text; it is turned into a reference to a text.
 HRESULT TAFXPlindoMain::Invoke(DISPID id, REFIID iid, LCID locale, WORD kind, DISPPARAMS* arguments,
                                VARIANT* result, EXCEPINFO* failure, UINT* badArgument) {
   constexpr DISPID kEncodeTemplate1 = 35;
-  VARIANT lastFirst[2]{};
-  DISPPARAMS rebound{lastFirst, nullptr, 2, 0};
-  if (id == kEncodeTemplate1 && arguments && arguments->cArgs == 2 && arguments->cNamedArgs == 0 &&
-      arguments->rgvarg[0].vt == (VT_VARIANT | VT_BYREF)) {
-    VARIANT* variable = arguments->rgvarg[0].pvarVal;
-    if (FAILED(VariantChangeType(variable, variable, 0, VT_BSTR))) return DISP_E_TYPEMISMATCH;
-    lastFirst[0].vt = VT_BSTR | VT_BYREF;
-    lastFirst[0].pbstrVal = &variable->bstrVal;
-    lastFirst[1] = arguments->rgvarg[1];
-    arguments = &rebound;
+  if (id != kEncodeTemplate1 || !arguments || arguments->cArgs != 2 || arguments->cNamedArgs != 0 ||
+      arguments->rgvarg[0].vt != (VT_VARIANT | VT_BYREF)) {
+    return TActiveFormOf::Invoke(id, iid, locale, kind, arguments, result, failure, badArgument);
   }
-  return TActiveFormOf::Invoke(id, iid, locale, kind, arguments, result, failure, badArgument);
+
+  VARIANT& variable = *arguments->rgvarg[0].pvarVal;
+  // A variable that holds no text may be the source as well, so it stays as it is until there is one.
+  _variant_t text = TextVariant({});
+  VARIANT lastFirst[] = {variable, arguments->rgvarg[1]};
+  if (!V_ISBYREF(&variable)) {
+    lastFirst[0].vt = VT_BSTR | VT_BYREF;
+    lastFirst[0].pbstrVal = variable.vt == VT_BSTR ? &variable.bstrVal : &text.bstrVal;
+  } else if (variable.vt != (VT_BSTR | VT_BYREF)) {
+    return DISP_E_TYPEMISMATCH;
+  }
+  DISPPARAMS rebound{lastFirst, nullptr, 2, 0};
+  const HRESULT status = TActiveFormOf::Invoke(id, iid, locale, kind, &rebound, result, failure, badArgument);
+  return SUCCEEDED(status) && text.bstrVal ? VariantCopy(&variable, &text) : status;
 }
 
 HRESULT TAFXPlindoMain::SetTemplateLen(VARIANT* ATemplate, long ALen, long* Value) {

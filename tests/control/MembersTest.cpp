@@ -121,6 +121,35 @@ TEST_F(MembersTest, ConversionsWriteIntoTheHostsArguments) {
   EXPECT_EQ(control.Ask(L"Quality") + control.Ask(L"LastQuality"), "7171");
 }
 
+TEST_F(MembersTest, EncodeTemplate1WritesAScriptsVariableOnlyWithTheEnginesText) {
+  const auto encode = [&](VARIANT& source, VARIANT& variable) {
+    std::vector<_variant_t> references(2);
+    references[0].vt = references[1].vt = VT_VARIANT | VT_BYREF;
+    references[0].pvarVal = &source;
+    references[1].pvarVal = &variable;
+    return control.Invoke(L"EncodeTemplate1", DISPATCH_METHOD, references);
+  };
+  _variant_t source, ownText(L"old"), number(5L);
+  VARIANT_BOOL decoded;
+  control->DecodeTemplate1(Bstr(L"reg/9/A").Get(), &source, &decoded);
+
+  Bstr callersText(L"old");
+  VARIANT reference{};
+  reference.vt = VT_BSTR | VT_BYREF;
+  reference.pbstrVal = callersText.Address();
+  EXPECT_EQ(encode(source, reference) + encode(source, ownText), "-1-1");
+  EXPECT_EQ(ToAnsi(callersText) + ToAnsi(View(ownText.bstrVal)), "reg/9/Areg/9/A");
+
+  Sensor().results["EncodeTemplate"] = E_FAIL;
+  EXPECT_THAT(encode(source, number), StartsWith("0x80004005"));
+  EXPECT_TRUE(number.vt == VT_I4 && number.lVal == 5);
+
+  Sensor() = {};
+  EXPECT_EQ(encode(source, source), "-1");
+  ASSERT_EQ(source.vt, VT_BSTR);
+  EXPECT_EQ(ToAnsi(View(source.bstrVal)), "reg/9/A");
+}
+
 TEST_F(MembersTest, ConvertTemplateToEmStrAnswersTheTemplateOrNothing) {
   const auto convert = [&](const wchar_t* text) { return control.Ask(L"ConvertTemplateToEmStr", {text}); };
   for (const auto& [version, result] : {std::pair{L"10", "reg/9/A#1639"},

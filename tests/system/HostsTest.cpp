@@ -19,6 +19,7 @@ TEST_F(HostsTest, AScriptAndAnEarlyBoundClientGetTheSameAnswers) {
       done = c.DecodeTemplate1("reg/9/A", value)
       length = c.SetTemplateLen(value, 20)
       done = c.EncodeTemplate1(value, text)
+      If Not c.EncodeTemplate1(value, value) Or value <> text Then WScript.Echo "Not encoded in place"
       WScript.Echo c.CheckFinger & "|" & c.InitSensor() & "|" & c.SensorSN & "|" & length & "|" & text & "|" & CInt(c.MatchFinger(text, "ver/9/A"))
       On Error Resume Next
       c.SetLanguageFile "bad.eng"
