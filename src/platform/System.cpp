@@ -19,9 +19,18 @@ bool NamesParent(std::wstring_view component) {
   return component.find_first_not_of(L". ") == component.npos && std::ranges::count(component, L'.') >= 2;
 }
 
+// Which names these are differs between versions of Windows, so it is asked: "C:\a\com5.b" may become
+// "\\.\com5". This only works on the text, and opens nothing.
+bool NamesDevice(const std::string& path) {
+  char full[MAX_PATH];
+  const DWORD length = GetFullPathNameA(path.c_str(), sizeof full, full, nullptr);
+  return length < sizeof full && std::string_view(full, length).starts_with(R"(\\.\)");
+}
+
 }  // namespace
 
 bool FileExists(const std::string& path) {
+  if (NamesDevice(path)) return false;
   const DWORD attributes = GetFileAttributesA(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
@@ -63,6 +72,7 @@ bool LeavesFolder(const std::string& folder, const std::string& name) {
   // byte of one may look like a backslash.
   std::wstring path = ToWide(name.c_str(), CP_ACP);
   std::ranges::replace(path, L'/', L'\\');
+  if (NamesDevice(folder + name)) return true;
   if (folder.empty() && (path.starts_with(L'\\') || path.find(L':') != path.npos)) return true;
   return std::ranges::any_of(path | std::views::split(L'\\'), [](const auto& component) {
     return NamesParent({component.begin(), component.end()});

@@ -7,7 +7,7 @@
 
 namespace plindo {
 
-// False for a folder.
+// False for a folder, and for a device, which is not touched.
 bool FileExists(const std::string& path);
 
 // Raises when the file can't be read, and for a device.
@@ -20,7 +20,7 @@ std::string HostProgramFolder();
 // With a trailing backslash; empty when Windows won't say.
 std::string SystemFolder();
 
-// Whether a name, put behind `folder`, could reach a file outside it.
+// Whether a name, put behind `folder`, could reach a file outside it, or a device.
 bool LeavesFolder(const std::string& folder, const std::string& name);
 
 // Such as "ENU"; empty when the locale has none.

@@ -119,5 +119,27 @@ TEST_F(CreationTest, SetLanguageFileStaysInsideTheSystemFolder) {
   EXPECT_EQ(control.Ask(L"SetLanguageFile", {LR"(drivers\in..side.eng)"}), "-1");
 }
 
+TEST_F(CreationTest, NoNameFromAScriptReachesADevice) {
+  Control control;
+  control.Put(L"DisableSound", false);
+  // On Windows, even asking for a device's attributes opens it.
+  static std::vector<std::string> reached;
+  const ImportPatch spy(
+      ThisModule(), "GetFileAttributesA", +[](LPCSTR path) WINAPI -> DWORD {
+        reached.push_back(path);
+        return INVALID_FILE_ATTRIBUTES;
+      });
+  for (const wchar_t* name : {L"COM5", L"com5.eng", L"nul", L"Aux .eng", L"lpt1:", L"drivers/prn", L"con."}) {
+    EXPECT_EQ(control.Ask(L"SetLanguageFile", {name}), "0") << name;
+    EXPECT_EQ(gPromptWaitFor, "waitfor-chs.wav") << name;
+  }
+  // A prompt's name ends in whatever follows the first dot of a language file's.
+  PlayPrompt(R"(waitfor-x\com5.wav)", Playback::kInBackground);
+  EXPECT_THAT(std::exchange(reached, {}), IsEmpty());
+
+  control.Ask(L"SetLanguageFile", {L"common.eng"});
+  EXPECT_THAT(std::exchange(reached, {}), ElementsAre(SystemFolder() + "common.eng"));
+}
+
 }  // namespace
 }  // namespace plindo
