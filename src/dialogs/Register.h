@@ -63,6 +63,7 @@ class TFMRegister : public TForm {
   void EngineImageReceived();
   void EngineFeatureInfo(long quality);
   void EngineEnroll(bool succeeded);
+  void ShowFailure();
   void FinishEnrollment();
   void StoreEnrollment(int finger);
   // In the background colour, unless this dialog holds an enrollment of the finger.

@@ -88,7 +88,12 @@ void TFMRegister::BeginEnrollment(int finger) {
   ImgEllipse.SetVisible(true);
   ImgEllipse.Picture.Assign(ImgEllipsePic.Picture.Graphic());
   pnlBackGround.SetVisible(true);
-  Engine().BeginEnroll();
+  try {
+    Engine().BeginEnroll();
+  } catch (...) {
+    ShowFailure();
+    throw;
+  }
   PlayPrompt(gPromptWaitFor, Playback::kInBackground);
 }
 
@@ -123,19 +128,31 @@ void TFMRegister::EngineEnroll(bool succeeded) {
   if (succeeded) {
     FinishEnrollment();
   } else {
-    fcLblHint.SetCaption(sRegisterFailed);
-    PaintAtRest(FSelFinger);
+    ShowFailure();
     PlayPrompt(gPromptRegFail, Playback::kToItsEnd);
   }
   if (enrollment == FEnrollmentsBegun) ResetProgress();
   if (!BitBtnOK.Visible()) PostClose();
 }
 
+void TFMRegister::ShowFailure() {
+  ImgEllipse.SetVisible(false);
+  fcLblHint.SetCaption(sRegisterFailed);
+  PaintAtRest(FSelFinger);
+  ResetProgress();
+}
+
 void TFMRegister::FinishEnrollment() {
   // Taken before the pause: a click during it may pick another finger, and the engine then starts afresh.
   const int finger = FSelFinger;
   const unsigned enrollment = FEnrollmentsBegun;
-  StoreEnrollment(finger);
+  try {
+    StoreEnrollment(finger);
+  } catch (...) {
+    // Without its templates, the enrollment has failed after all.
+    EngineEnroll(false);
+    throw;
+  }
   chkDuressFP.SetChecked(false);
 
   for (TLabel* mark : FProgressLabels) mark->SetColor(kEnrolledColor);

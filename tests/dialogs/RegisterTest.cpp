@@ -291,13 +291,22 @@ TEST_F(RegisterTest, ADialogThatNeverOpensLeavesNoHandlerBehind) {
 
 TEST_F(RegisterTest, EngineErrorsAreShownAndCostNoEnrollment) {
   const auto nothingStored = [&] { EXPECT_EQ(Latest(2), ""); };
-  person.Does({Enroll(1, 'A'), EngineFails("GetVerTemplateVariant"), Enroll(2, 'B'),
-               DismissError("GetVerTemplateVariant went wrong"), nothingStored, EngineFails("BeginEnroll"),
-               ClickFinger(3), DismissError("BeginEnroll went wrong"), EngineFails("EndEngine"), ClickOk(),
-               DismissError("EndEngine went wrong")});
+  const Step asAfterAFailure = {HintIs(sRegisterFailed), FingersShow("E........."), MarksShow("")};
+  const Step fetchFails = {EngineFails("GetVerTemplateVariant"), Presses('B'),
+                           DismissError("GetVerTemplateVariant went wrong")};
+  person.Does({Enroll(1, 'A'), ClickFinger(2), fetchFails, nothingStored, asAfterAFailure,
+               EngineFails("BeginEnroll"), ClickFinger(3), DismissError("BeginEnroll went wrong"),
+               asAfterAFailure, EngineFails("EndEngine"), ClickOk(), DismissError("EndEngine went wrong")});
   EXPECT_TRUE(control.Register());
   EXPECT_EQ(States() + Kept(1) + Kept(2), "1000000000reg/9/A");
   EXPECT_EQ(control.Ask(L"RegisterTemplate"), "reg/9/A");
+
+  // Without buttons, the dialog closes by itself after any failure.
+  Sensor() = {};
+  control.Put(L"IsAutoRegister", true);
+  control.Put(L"DefaultRegFinger", 2L);
+  person.Does({fetchFails});
+  EXPECT_FALSE(control.Register());
 }
 
 TEST_F(RegisterTest, APickDuringTheSuccessPauseDisturbsNeitherEnrollment) {
@@ -346,6 +355,32 @@ TEST_F(RegisterTest, AnEnrollmentMayEndWhileCancelsQuestionIsOpen) {
                Answer(IDYES, sCancelFingerprintChanged, kKeepQuestion)});
   EXPECT_TRUE(control.Register());
   EXPECT_EQ(States() + Kept(2), "1100000000reg/9/B");
+}
+
+TEST_F(RegisterTest, TheAnswerToCancelsQuestionStandsThoughAPauseHoldsItUp) {
+  const auto hostCloses = [] { PostMessageA(Dialog(), WM_CLOSE, 0, 0); };
+  const Step inputs[] = {CloseBox(), hostCloses, ClickOk(), Key(VK_RETURN), ClickCancel(), ClickFinger(1)};
+  for (const int answer : {IDYES, IDNO}) {
+    for (const Step& input : inputs) {
+      SCOPED_TRACE(testing::Message() << "answer " << answer << ", input " << &input - inputs);
+      control = Control();
+      control.Put(L"CheckFinger", L"0000000001");
+      person.Does({Delete(10), Enroll(1, 'A'), ClickFinger(2), ClickCancel(), PoorPress(),
+                   InPause(2000, {Answer(answer, sCancelFingerprintChanged, kKeepQuestion), input})});
+      EXPECT_EQ(control.Register(), answer == IDYES);
+      EXPECT_EQ(States() + Kept(1), answer == IDYES ? "1000000000reg/9/A" : "0000000001");
+    }
+  }
+}
+
+TEST_F(RegisterTest, AHostsCloseWaitsForTheAnswerToAnOpenQuestion) {
+  const auto hostCloses = [] { PostMessageA(Dialog(), WM_CLOSE, 0, 0); };
+  person.Does(
+      {Enroll(1, 'A'), ClickCancel(), hostCloses, Answer(IDYES, sCancelFingerprintChanged, kKeepQuestion)});
+  EXPECT_TRUE(control.Register());
+  person.Does({ClickFinger(1), hostCloses, Answer(IDYES, sDeleteFingerprint, kDeleteQuestion)});
+  EXPECT_FALSE(control.Register());
+  EXPECT_EQ(States() + Kept(1), "1000000000reg/9/A");
 }
 
 TEST_F(RegisterTest, EventsThatNameNoFingerOrMarkTouchNone) {

@@ -52,8 +52,13 @@ class Walk : public RandomTest {
     if (inPause && Below(3) == 0) return false;
     ++steps;
     const int roll = Below(100);
-    if (OpenBox() && roll < 50) {
-      AnswerBox(GetDlgItem(OpenBox(), IDYES) ? OneOf({IDYES, IDNO}) : IDOK);
+    if (visit.keepAnswer && !OpenBox() && roll < 60) {
+      // A pause is holding the answer up, and the person loses patience.
+      OneOf({ClickOk(), ClickCancel(), CloseBox()}).action();
+    } else if (OpenBox() && !inPause && roll < 30) {
+      PoorPress().action();
+    } else if (OpenBox() && roll < 60) {
+      Answer();
     } else if (roll < 55) {
       Press();
     } else if (roll < 76) {
@@ -76,6 +81,12 @@ class Walk : public RandomTest {
     return true;
   }
 
+  void Answer() {
+    const int button = BoxStyle() & MB_YESNO ? OneOf({IDYES, IDNO}) : IDOK;
+    if (BoxStyle() == (MB_YESNO | MB_ICONWARNING) && !visit.keepAnswer) visit.keepAnswer = button;
+    AnswerBox(button);
+  }
+
   // Which finger the engine is enrolling for: the one clicked last before its latest BeginEnroll.
   void FollowEngine() {
     for (const std::string& call : TakeCalls()) {
@@ -93,8 +104,9 @@ class Walk : public RandomTest {
   }
 
   void Click() {
-    if (Below(4) == 0)
-      return PostClick(Dialog(), OneOf({kOkButton, kCancelButton, kDuressBox, FingerPlace(0)}));
+    if (Below(3) == 0)
+      return PostClick(Dialog(), OneOf({kOkButton, kCancelButton, kCancelButton, kCancelButton, kDuressBox,
+                                        FingerPlace(0)}));
     clicked = 1 + Below(10);
     PostClick(Dialog(), FingerPlace(clicked));
   }
@@ -103,7 +115,10 @@ class Walk : public RandomTest {
     switch (Below(8)) {
       case 0: control.Put(L"EnrollCount", OneOf({1L, 1L, 2L, 4L})); break;
       case 1: control.Put(L"FPEngineVersion", OneOf({L"9", L"10"})); break;
-      case 2: control.Put(L"CheckFinger", OneOf({L"", L"13", L"2222211111"})); break;
+      case 2:
+        control.Put(L"CheckFinger", OneOf({L"", L"13", L"2222211111"}));
+        visit.states = control.Ask(L"CheckFinger");
+        break;
       case 3: control.Put(L"IsSupportDuress", Below(2) == 0); break;
       case 4: control.Ask(L"SetLanguageFile", {OneOf({L"veltplindo.eng", L"missing"})}); break;
       case 5: control.Ask(L"InitSensor"); break;
@@ -127,7 +142,59 @@ class Walk : public RandomTest {
     }
   }
 
-  int steps = 0, clicked = 1, enrolling = 1;
+  // One letter for each finger: the print in the control's own table or in the latest dialog's, else ".".
+  std::string Prints(bool own) {
+    std::string prints;
+    for (long finger = 1; finger <= 10; ++finger) {
+      Bstr text;
+      own ? control->GetRegFingerTemplateEx(Bstr(L"9").Get(), finger, text.Address())
+          : control->GetRegFingerTemplate(finger, text.Address());
+      prints += text.Get() ? ToAnsi(text).back() : '.';
+    }
+    return prints;
+  }
+
+  void FollowVisit() {
+    if (!visit.states) visit.states = control.Ask(L"CheckFinger");
+    visit.enrolled |= Prints(false) != "..........";
+  }
+
+  bool RegisterAndCheckItsEnding() {
+    const std::string printsBefore = Prints(true);
+    visit = {};
+    const std::string result = control.Ask(L"Register");
+    FollowVisit();
+    const int answer = std::exchange(visit.keepAnswer, 0);
+    const std::string states = control.Ask(L"CheckFinger"), prints = Prints(true);
+    const bool hasLast = !control.Ask(L"RegisterTemplate").empty();
+    const bool unchanged = states == visit.states && prints == printsBefore;
+    if (result != "0" && result != "-1") {
+      EXPECT_TRUE(unchanged) << "step " << steps << ": " << result;
+      return false;
+    }
+
+    bool replaced = prints == Prints(false) && states.size() == 10 && states.find('2') == states.npos;
+    for (int i = 0; replaced && i < 10; ++i) replaced = prints[i] == '.' || states[i] != '0';
+    const bool accepted = replaced && hasLast == visit.enrolled, discarded = unchanged && !hasLast,
+               closed = unchanged && hasLast == visit.enrolled;
+    EXPECT_EQ(result == "-1", hasLast) << "step " << steps;
+    EXPECT_TRUE(answer == IDYES  ? accepted
+                : answer == IDNO ? discarded
+                                 : accepted || discarded || closed)
+        << "step " << steps << ", answer " << answer << ": " << result << " " << states << " " << prints;
+    answered += answer != 0;
+    return hasLast;
+  }
+
+  // What has happened in the running Register.
+  struct {
+    // CheckFinger as the dialog found it, or as the host has set it since.
+    std::optional<std::string> states;
+    bool enrolled = false;
+    // The first answer to Cancel's question.
+    int keepAnswer = 0;
+  } visit;
+  int answered = 0, steps = 0, clicked = 1, enrolling = 1;
   char wanted = 0;
   bool verifying = false, pressedWanted = false, nested = false;
 };
@@ -137,6 +204,7 @@ TEST_F(Walk, NoWalkThroughTheDialogsGoesWrong) {
                           ReadWholeFile(HostProgramFolder() + "veltplindo.eng"));
   person.Improvise = [&](bool inPause) {
     FollowEngine();
+    FollowVisit();
     return Act(inPause);
   };
   int enrolled = 0, verified = 0;
@@ -157,15 +225,16 @@ TEST_F(Walk, NoWalkThroughTheDialogsGoesWrong) {
       if (Below(10) == 0) control.Put(L"DefaultRegFinger", 1L + Below(10));
       FollowEngine();
       clicked = std::stoi(control.Ask(L"DefaultRegFinger"));
-      enrolled += control.Ask(Below(8) ? L"Register" : L"GetVerTemplate") == "-1";
+      enrolled += Below(8) ? RegisterAndCheckItsEnding() : control.Ask(L"GetVerTemplate") == "-1";
       ExpectTemplatesUnderTheirFingers();
     }
     Sensor().results.clear();
     ProcessMessages();
     EXPECT_FALSE(Dialog());
   }
-  std::printf("%d steps, %d enrollments or captures, %d verifications\n", steps, enrolled, verified);
-  EXPECT_TRUE(enrolled > 10 && verified > 5) << "the walk is too tame to show anything";
+  std::printf("%d steps, %d enrollments or captures, %d verifications, %d answers\n", steps, enrolled,
+              verified, answered);
+  EXPECT_TRUE(enrolled > 10 && verified > 5 && answered > 5) << "the walk is too tame to show anything";
   ExpectAWorkingControl();
 }
 

@@ -46,6 +46,20 @@ TEST_F(FormTest, DisablesTheThreadsWindowsAndRestoresThem) {
   EXPECT_EQ(GetFocus(), host.Handle);
 }
 
+TEST_F(FormTest, OnlyADialogWithoutAnOwnerAsksForTheForeground) {
+  static HWND asked;
+  const ImportPatch spy(
+      ThisModule(), "SetForegroundWindow",
+      +[](HWND window) WINAPI -> BOOL { return (asked = window) != nullptr; });
+  asked = nullptr;
+  person.Does({[] { EXPECT_FALSE(asked); }, CloseBox()});
+  form.ShowModal();
+
+  DestroyWindow(host.Handle);
+  person.Does({[] { EXPECT_EQ(asked, Dialog()); }, CloseBox()});
+  TForm(nullptr, {"Unowned", {0, 0, 300, 200}}).ShowModal();
+}
+
 TEST_F(FormTest, TabGoesRoundTheControlsThatCanHaveTheFocus) {
   person.Does({FocusIs(ok), Key(VK_TAB), FocusIs(cancel), Key(VK_TAB), FocusIs(box), Key(VK_SPACE),
                [&] { ok.SetEnabled(false); }, Key(VK_RETURN), Key(VK_TAB), FocusIs(cancel),

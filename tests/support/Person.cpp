@@ -69,6 +69,12 @@ void Person::Idle(DWORD pause) {
   }
 }
 
+// A box that was answered during a pause is off the screen, but stays in the list until the pause is over.
+Person::Box& Person::FrontBox() {
+  const auto open = std::ranges::find(FBoxes.rbegin(), FBoxes.rend(), false, &Box::answered);
+  return open == FBoxes.rend() ? FBoxes.back() : *open;
+}
+
 DWORD Person::Wait(DWORD, const HANDLE*, BOOL, DWORD milliseconds, DWORD) {
   gPerson->Idle(milliseconds);
   return WAIT_OBJECT_0;
@@ -103,8 +109,10 @@ HWND Dialog() { return FindShown("PlindoWindow"); }
 
 HWND OpenBox() { return FindShown("#32770"); }
 
+UINT BoxStyle() { return gPerson->FrontBox().style; }
+
 void AnswerBox(int button) {
-  gPerson->FBoxes.back().answered = true;
+  gPerson->FrontBox().answered = true;
   PostMessageA(OpenBox(), WM_COMMAND, button, 0);
 }
 

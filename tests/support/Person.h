@@ -45,6 +45,7 @@ class Person {
   friend Step Answer(int, std::string, UINT, Here);
   friend Step WaitForClose();
   friend void AnswerBox(int);
+  friend UINT BoxStyle();
 
   struct Box {
     std::string text;
@@ -59,6 +60,7 @@ class Person {
   static BOOL WINAPI Play(LPCSTR path, UINT flags);
   void Add(const Step& step, DWORD pause);
   void Idle(DWORD pause);
+  Box& FrontBox();
 
   std::deque<Step> FSteps;
   std::deque<Box> FBoxes;
@@ -71,6 +73,7 @@ class Person {
 // The frontmost dialog and the open message box; null when there is none.
 HWND Dialog();
 HWND OpenBox();
+UINT BoxStyle();
 void AnswerBox(int button);
 
 // Places in the enrollment dialog. Finger 0 is the left palm.

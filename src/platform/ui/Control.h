@@ -70,7 +70,7 @@ class TControl : public TComponent {
   virtual void Update() = 0;
   void Repaint();
 
-  // As if the person had clicked. A dialog that already has its result takes no more clicks.
+  // As if the person had clicked. A dialog takes none once it has its result, or while it asks a question.
   void Click();
 
   void SetStringProperty(std::string_view name, const std::string& value) override;

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/ScopedValue.h"
 #include "platform/ui/BitBtn.h"
-#include "platform/ui/MessageDialog.h"
 #include "platform/ui/MessageLoop.h"
 
 namespace plindo {
@@ -66,6 +66,8 @@ int TForm::ShowModal() {
     const DisabledWindows others(Handle());
     SetVisible(true);
     if (HasWindow()) SetActiveWindow(Handle());
+    // A host without windows is in the background, and activation alone would leave the dialog there.
+    if (HasWindow() && !GetWindow(Handle(), GW_OWNER)) SetForegroundWindow(Handle());
     RunModalLoop();
   }
   if (IsWindow(previous)) SetActiveWindow(previous);
@@ -75,11 +77,19 @@ int TForm::ShowModal() {
   return FModalResult;
 }
 
+HWND TForm::OwnerWindow() const {
+  if (const HWND front = FrontWindow()) return front;
+  // The host's frame may belong to another thread. Unless it is active, only a control in it leads there.
+  auto* control = dynamic_cast<TWinControl*>(Owner());
+  const HWND frame = control && control->HasWindow() ? GetAncestor(control->Handle(), GA_ROOT) : nullptr;
+  return IsWindowVisible(frame) ? frame : nullptr;
+}
+
 void TForm::RunModalLoop() {
   for (;;) {
     const Dispatched last = FModalResult == mrNone ? ProcessMessage() : Dispatched::kMessage;
     const bool mustEnd = last == Dispatched::kQuit || !HasWindow();
-    if (mustEnd) SetModalResult(mrCancel);
+    if (std::exchange(FCloseWaiting, false) || mustEnd) SetModalResult(mrCancel);
     if (FModalResult != mrNone) {
       if (CloseQuery() || mustEnd) return;
       FModalResult = mrNone;
@@ -99,6 +109,11 @@ void TForm::SetModalResult(int result) {
 }
 
 void TForm::PostClose() { PostMessageA(Handle(), WM_CLOSE, 0, 0); }
+
+std::optional<bool> TForm::AskYesNo(std::string_view question, MessageKind kind) {
+  const ScopedValue asking(FAsking, true);
+  return plindo::AskYesNo(question, kind);
+}
 
 void TForm::SetActiveControl(TWinControl& control) {
   if (!control.CanFocus()) return;
@@ -129,7 +144,7 @@ void TForm::FocusEntered(TWinControl& control) {
 TForm::WindowParams TForm::Params() {
   WindowParams params{.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
                       .exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE,
-                      .parent = FrontWindow()};
+                      .parent = OwnerWindow()};
   RECT frame = ClientArea().Rect();
   AdjustWindowRectEx(&frame, params.style, FALSE, params.exStyle);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;
@@ -145,7 +160,13 @@ TForm::WindowParams TForm::Params() {
 
 LRESULT TForm::WndProc(const TMessage& message) {
   switch (message.id) {
-    case WM_CLOSE: SetModalResult(mrCancel); return 0;
+    case WM_CLOSE:
+      if (FAsking) {
+        FCloseWaiting = true;
+      } else {
+        SetModalResult(mrCancel);
+      }
+      return 0;
     case WM_ACTIVATE:
       if (LOWORD(message.wParam) != WA_INACTIVE) RestoreFocus();
       SetActive(LOWORD(message.wParam) != WA_INACTIVE);

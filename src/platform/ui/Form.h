@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/ui/CustomControl.h"
+#include "platform/ui/MessageDialog.h"
 
 namespace plindo {
 
@@ -20,6 +21,10 @@ class TCustomForm : public TCustomControl {
   TNotifyEvent OnActivate, OnDeactivate;
   // The handler may replace the key, or cancel it with 0.
   std::function<void(char& key)> OnKeyPress;
+
+  // Keeps the form from being freed while it is held. Null for one that a running call owns, such as a
+  // dialog.
+  virtual ComPtr<IUnknown> KeepAlive() const { return nullptr; }
 
   bool Active() const { return FActive; }
   // Tells the form that a control's palette has changed: at once, or through the message queue.
@@ -48,8 +53,8 @@ class TForm : public TCustomForm {
   // Asked once the dialog has its result and every running handler has returned.
   std::function<void(bool& canClose)> OnCloseQuery;
 
-  // Runs the dialog, with the thread's other windows disabled, and answers its result. The close box, a
-  // WM_QUIT and the loss of the window all count as mrCancel.
+  // Runs the dialog, with its owner and the thread's other windows disabled, and answers its result. The
+  // close box, a WM_QUIT and the loss of the window all count as mrCancel.
   int ShowModal();
 
   int ModalResult() const { return FModalResult; }
@@ -58,11 +63,14 @@ class TForm : public TCustomForm {
   void SetModalResult(int result);
   // As if the close box were clicked, once the messages now waiting have been handled.
   void PostClose();
+  // A handler that pauses inside the box keeps this from returning, even once the box is answered and gone.
+  // So that nothing overtakes the answer, the dialog takes no clicks until then, and a close has to wait.
+  std::optional<bool> AskYesNo(std::string_view question, MessageKind kind);
 
   // Gives the control the focus, now or when the dialog is next active. Ignored if it can't have it.
   void SetActiveControl(TWinControl& control);
 
-  bool TakesClicks() const override { return FModalResult == mrNone; }
+  bool TakesClicks() const override { return FModalResult == mrNone && !FAsking; }
   bool DialogKey(WPARAM virtualKey) override;
   void FocusEntered(TWinControl& control) override;
 
@@ -72,6 +80,7 @@ class TForm : public TCustomForm {
   void RemoveControl(TControl& control) override;
 
  private:
+  HWND OwnerWindow() const;
   void RunModalLoop();
   bool CloseQuery();
   // The tab stop that follows the active control; null when none can have the focus.
@@ -79,6 +88,7 @@ class TForm : public TCustomForm {
   void RestoreFocus();
 
   int FModalResult = mrNone;
+  bool FAsking = false, FCloseWaiting = false;
   TWinControl* FActiveControl = nullptr;
 };
 

@@ -5,8 +5,10 @@
 namespace plindo {
 namespace {
 
+bool IsUsable(HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); }
+
 BOOL CALLBACK CollectUsable(HWND window, LPARAM list) {
-  if (!IsWindowVisible(window) || !IsWindowEnabled(window)) return TRUE;
+  if (!IsUsable(window)) return TRUE;
   return SUCCEEDED(Guarded([&] { reinterpret_cast<std::vector<HWND>*>(list)->push_back(window); }));
 }
 
@@ -53,6 +55,10 @@ HWND FrontWindow() {
 
 DisabledWindows::DisabledWindows(HWND except) : FWindows(UsableWindows()) {
   std::erase(FWindows, except);
+  // In a browser that runs each tab on its own thread, the owner is not among them.
+  const HWND owner = GetWindow(except, GW_OWNER);
+  if (IsUsable(owner) && GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId())
+    FWindows.push_back(owner);
   for (const HWND window : FWindows) EnableWindow(window, FALSE);
 }
 

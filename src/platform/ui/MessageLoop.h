@@ -22,7 +22,7 @@ void WaitForMessage(std::uint32_t milliseconds = INFINITE);
 // The window that a dialog or a message box should appear over; null when the thread shows none.
 HWND FrontWindow();
 
-// Keeps the thread's top-level windows, all but one, from taking input for as long as it lives.
+// While it lives, one window alone takes input: not the thread's other top-level windows, nor its owner.
 class DisabledWindows {
  public:
   explicit DisabledWindows(HWND except);
