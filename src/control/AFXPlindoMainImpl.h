@@ -136,9 +136,9 @@ class TAFXPlindoMain final : public TActiveFormOf<IAFXPlindoMain> {
   void FireOnKeyPress(char& key);
 
   TVeltOstrel& Engine() { return RequireEngine(FEngine.get()); }
-  // The error boundary of a standard property's setter, which also tells the container.
-  template <class Body>
-  HRESULT Changing(const wchar_t* property, Body&& body);
+  // The error boundary of a standard property's setter, which also tells the container of a change.
+  template <class Getter, class Body>
+  HRESULT Changing(const wchar_t* property, Getter getter, Body&& body);
   // The error boundary of a call that runs a dialog. Its result is false from the start.
   template <class Body>
   HRESULT DialogCall(VARIANT_BOOL* result, Body&& body);

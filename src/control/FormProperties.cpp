@@ -3,11 +3,13 @@
 
 namespace plindo {
 
-template <class Body>
-HRESULT TAFXPlindoMain::Changing(const wchar_t* property, Body&& body) {
+template <class Getter, class Body>
+HRESULT TAFXPlindoMain::Changing(const wchar_t* property, Getter getter, Body&& body) {
   return Guarded([&] {
+    const auto before = std::invoke(getter, this);
     body();
-    PropertyChanged(property);
+    // A sink may write the value back, which must not set it off again.
+    if (std::invoke(getter, this) != before) PropertyChanged(property);
   });
 }
 
@@ -16,7 +18,7 @@ HRESULT TAFXPlindoMain::get_Visible(VARIANT_BOOL* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_Visible(VARIANT_BOOL Value) {
-  return Changing(L"Visible", [&] { SetVisible(Value); });
+  return Changing(L"Visible", &TActiveForm::Visible, [&] { SetVisible(Value); });
 }
 
 HRESULT TAFXPlindoMain::get_AutoScroll(VARIANT_BOOL* Value) {
@@ -24,7 +26,7 @@ HRESULT TAFXPlindoMain::get_AutoScroll(VARIANT_BOOL* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_AutoScroll(VARIANT_BOOL Value) {
-  return Changing(L"AutoScroll", [&] { AutoScroll = Value; });
+  return Changing(L"AutoScroll", &TActiveForm::AutoScroll, [&] { AutoScroll = Value; });
 }
 
 HRESULT TAFXPlindoMain::get_AutoSize(VARIANT_BOOL* Value) {
@@ -32,7 +34,7 @@ HRESULT TAFXPlindoMain::get_AutoSize(VARIANT_BOOL* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_AutoSize(VARIANT_BOOL Value) {
-  return Changing(L"AutoSize", [&] { AutoSize = Value; });
+  return Changing(L"AutoSize", &TActiveForm::AutoSize, [&] { AutoSize = Value; });
 }
 
 HRESULT TAFXPlindoMain::get_AxBorderStyle(TxActiveFormBorderStyle* Value) {
@@ -40,7 +42,8 @@ HRESULT TAFXPlindoMain::get_AxBorderStyle(TxActiveFormBorderStyle* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_AxBorderStyle(TxActiveFormBorderStyle Value) {
-  return Changing(L"AxBorderStyle", [&] { SetAxBorderStyle(TBorderStyle{static_cast<BYTE>(Value)}); });
+  return Changing(L"AxBorderStyle", &TActiveForm::AxBorderStyle,
+                  [&] { SetAxBorderStyle(TBorderStyle{static_cast<BYTE>(Value)}); });
 }
 
 HRESULT TAFXPlindoMain::get_Caption(BSTR* Value) {
@@ -48,7 +51,7 @@ HRESULT TAFXPlindoMain::get_Caption(BSTR* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_Caption(BSTR Value) {
-  return Changing(L"Caption", [&] { SetCaption(ToAnsi(View(Value))); });
+  return Changing(L"Caption", &TActiveForm::Caption, [&] { SetCaption(ToAnsi(View(Value))); });
 }
 
 HRESULT TAFXPlindoMain::get_Color(OLE_COLOR* Value) {
@@ -56,7 +59,7 @@ HRESULT TAFXPlindoMain::get_Color(OLE_COLOR* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_Color(OLE_COLOR Value) {
-  return Changing(L"Color", [&] { SetColor(Value); });
+  return Changing(L"Color", &TActiveForm::Color, [&] { SetColor(Value); });
 }
 
 HRESULT TAFXPlindoMain::get_Font(IFontDisp** Value) {
@@ -64,7 +67,7 @@ HRESULT TAFXPlindoMain::get_Font(IFontDisp** Value) {
 }
 
 HRESULT TAFXPlindoMain::put_Font(IFontDisp* Value) {
-  return Changing(L"Font", [&] { FontAdapter.SetOleFont(Deref(Value)); });
+  return Changing(L"Font", &TActiveForm::Font, [&] { FontAdapter.SetOleFont(Deref(Value)); });
 }
 
 HRESULT TAFXPlindoMain::putref_Font(IFontDisp** Value) { return put_Font(Value ? *Value : nullptr); }
@@ -74,7 +77,7 @@ HRESULT TAFXPlindoMain::get_KeyPreview(VARIANT_BOOL* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_KeyPreview(VARIANT_BOOL Value) {
-  return Changing(L"KeyPreview", [&] { KeyPreview = Value; });
+  return Changing(L"KeyPreview", &TActiveForm::KeyPreview, [&] { KeyPreview = Value; });
 }
 
 HRESULT TAFXPlindoMain::get_PixelsPerInch(long* Value) {
@@ -82,7 +85,7 @@ HRESULT TAFXPlindoMain::get_PixelsPerInch(long* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_PixelsPerInch(long Value) {
-  return Changing(L"PixelsPerInch", [&] { PixelsPerInch = Value; });
+  return Changing(L"PixelsPerInch", &TActiveForm::PixelsPerInch, [&] { PixelsPerInch = Value; });
 }
 
 HRESULT TAFXPlindoMain::get_PrintScale(TxPrintScale* Value) {
@@ -90,7 +93,7 @@ HRESULT TAFXPlindoMain::get_PrintScale(TxPrintScale* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_PrintScale(TxPrintScale Value) {
-  return Changing(L"PrintScale", [&] { PrintScale = static_cast<BYTE>(Value); });
+  return Changing(L"PrintScale", &TActiveForm::PrintScale, [&] { PrintScale = static_cast<BYTE>(Value); });
 }
 
 HRESULT TAFXPlindoMain::get_Scaled(VARIANT_BOOL* Value) {
@@ -98,7 +101,7 @@ HRESULT TAFXPlindoMain::get_Scaled(VARIANT_BOOL* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_Scaled(VARIANT_BOOL Value) {
-  return Changing(L"Scaled", [&] { Scaled = Value; });
+  return Changing(L"Scaled", &TActiveForm::Scaled, [&] { Scaled = Value; });
 }
 
 HRESULT TAFXPlindoMain::get_Active(VARIANT_BOOL* Value) {
@@ -110,7 +113,7 @@ HRESULT TAFXPlindoMain::get_DropTarget(VARIANT_BOOL* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_DropTarget(VARIANT_BOOL Value) {
-  return Changing(L"DropTarget", [&] { DropTarget = Value; });
+  return Changing(L"DropTarget", &TActiveForm::DropTarget, [&] { DropTarget = Value; });
 }
 
 HRESULT TAFXPlindoMain::get_HelpFile(BSTR* Value) {
@@ -118,7 +121,7 @@ HRESULT TAFXPlindoMain::get_HelpFile(BSTR* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_HelpFile(BSTR Value) {
-  return Changing(L"HelpFile", [&] { HelpFile = ToAnsi(View(Value)); });
+  return Changing(L"HelpFile", &TActiveForm::HelpFile, [&] { HelpFile = ToAnsi(View(Value)); });
 }
 
 HRESULT TAFXPlindoMain::get_DoubleBuffered(VARIANT_BOOL* Value) {
@@ -126,7 +129,7 @@ HRESULT TAFXPlindoMain::get_DoubleBuffered(VARIANT_BOOL* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_DoubleBuffered(VARIANT_BOOL Value) {
-  return Changing(L"DoubleBuffered", [&] { DoubleBuffered = Value; });
+  return Changing(L"DoubleBuffered", &TActiveForm::DoubleBuffered, [&] { DoubleBuffered = Value; });
 }
 
 // The form is no docking site.
@@ -139,7 +142,7 @@ HRESULT TAFXPlindoMain::get_Enabled(VARIANT_BOOL* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_Enabled(VARIANT_BOOL Value) {
-  return Changing(L"Enabled", [&] { SetEnabled(Value); });
+  return Changing(L"Enabled", &TActiveForm::Enabled, [&] { SetEnabled(Value); });
 }
 
 HRESULT TAFXPlindoMain::get_Cursor(short* Value) {
@@ -147,7 +150,7 @@ HRESULT TAFXPlindoMain::get_Cursor(short* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_Cursor(short Value) {
-  return Changing(L"Cursor", [&] { SetCursor(Value); });
+  return Changing(L"Cursor", &TActiveForm::Cursor, [&] { SetCursor(Value); });
 }
 
 HRESULT TAFXPlindoMain::get_ParentFont(VARIANT_BOOL* Value) {
@@ -155,7 +158,7 @@ HRESULT TAFXPlindoMain::get_ParentFont(VARIANT_BOOL* Value) {
 }
 
 HRESULT TAFXPlindoMain::put_ParentFont(VARIANT_BOOL Value) {
-  return Changing(L"ParentFont", [&] { SetParentFont(Value); });
+  return Changing(L"ParentFont", &TActiveForm::ParentFont, [&] { SetParentFont(Value); });
 }
 
 }  // namespace plindo

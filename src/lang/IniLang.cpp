@@ -1,8 +1,6 @@
 // Finding and installing a language file. Translation is in Translate.cpp.
 #include "lang/IniLang.h"
 
-#include <array>
-
 #include "platform/System.h"
 #include "platform/com/Errors.h"
 
@@ -64,11 +62,11 @@ bool Load(Open open) {
     const std::shared_ptr<const TMemIniFile> ini = open();
     if (!ini) return S_FALSE;
     gLangIni = ini;
-    // One at a time: a host that hears of a control's new font may create controls or load another file.
-    const auto& forms = TCustomForm::OpenForms();
-    for (size_t i = 0, count = forms.size(); i < count && i < forms.size(); ++i) {
-      TranslateForms(std::array{forms[i]}, *ini);
-    }
+    // A host that hears of a control's new font may create or release controls, or load another file.
+    const std::vector<TCustomForm*> forms = TCustomForm::OpenForms();
+    std::vector<ComPtr<IUnknown>> alive;
+    for (const TCustomForm* form : forms) alive.push_back(form->KeepAlive());
+    TranslateForms(forms, *ini);
     return S_OK;
   });
   return status == S_OK;

@@ -1,3 +1,6 @@
+#include <future>
+#include <thread>
+
 #include "platform/com/Variant.h"
 #include "platform/ole/ActiveFormControl.h"
 #include "platform/ui/Bitmap.h"
@@ -132,6 +135,54 @@ TEST_F(EmbeddingTest, DrawsWithoutAWindow) {
       ElementsAre(clWhite, GetSysColor(COLOR_WINDOWFRAME), 0x336699, clWhite));
 }
 
+TEST_F(EmbeddingTest, DrawsIntoAnOldStyleMetafile) {
+  control.Put(L"Color", long{kRed});
+  const HDC recorder = CreateMetaFileA(nullptr);
+  const RECTL place{10, 10, 40, 40};
+  EXPECT_EQ(control.As<IViewObject>()->Draw(DVASPECT_CONTENT, -1, nullptr, nullptr, nullptr, recorder, &place,
+                                            &place, nullptr, 0),
+            S_OK);
+  const HMETAFILE picture = CloseMetaFile(recorder);
+
+  TBitmap page(50, 50);
+  const HDC player = page.Canvas().Handle();
+  const int level = SaveDC(player);
+  EXPECT_TRUE(PlayMetaFile(player, picture));
+  DeleteMetaFile(picture);
+  EXPECT_EQ(SaveDC(player), level + 1) << "the player's saved state is its own";
+  EXPECT_EQ(GetPixel(player, 20, 20), kRed);
+}
+
+TEST_F(EmbeddingTest, ADialogIsModalToAFrameOnAnotherThread) {
+  std::promise<HWND> opened;
+  std::jthread frameThread([&] {
+    const HostWindow frame;
+    opened.set_value(frame.Handle);
+    for (MSG message; GetMessageA(&message, nullptr, 0, 0) > 0;) DispatchMessageA(&message);
+  });
+  const HWND frame = opened.get_future().get(), tab = container->Window.Handle;
+  SetWindowLongA(tab, GWL_STYLE, WS_CHILD | WS_VISIBLE);
+  SetParent(tab, frame);
+
+  const auto modal = [&] {
+    EXPECT_EQ(GetWindow(Dialog(), GW_OWNER), frame);
+    EXPECT_FALSE(IsWindowEnabled(frame));
+  };
+  for (const HWND active : {frame, HWND{}}) {
+    SCOPED_TRACE(active ? "the frame is active" : "the frame is in the background");
+    SetActiveWindow(active);
+    EXPECT_EQ(GetActiveWindow(), active);
+    person.Does({modal, CloseBox()});
+    EXPECT_FALSE(control.Register());
+    EXPECT_TRUE(IsWindowEnabled(frame));
+  }
+
+  DestroyWindow(tab);
+  PostThreadMessageA(GetWindowThreadProcessId(frame, nullptr), WM_QUIT, 0, 0);
+  // The frame's end may send messages to this thread.
+  while (IsWindow(frame)) ProcessMessages();
+}
+
 TEST_F(EmbeddingTest, OneSinkAtATimeHearsEventsThatAreNotHeldBack) {
   const auto second = MakeCom<EventSink>();
   DWORD other;
@@ -190,6 +241,65 @@ TEST_F(EmbeddingTest, TheHostMayReleaseTheControlFromAnEvent) {
   Click();
   EXPECT_FALSE(IsWindow(window));
   EXPECT_EQ(sink->Events.back(), "OnDestroy");
+}
+
+TEST_F(EmbeddingTest, TheHostMayReleaseAControlDuringATranslation) {
+  const TestFile file(SystemFolder() + "big.eng",
+                      "[LanguageOptions]\nFontSize=18\n[AFXPlindoMain]\nAFXPlindoMain.Caption=New");
+  for (const int released : {0, 1, 2}) {
+    SCOPED_TRACE(released);
+    Control controls[4];
+    ComPtr<IFontDisp> font;
+    controls[1]->get_Font(&font);
+    const Connection changes(*font.Get(), IID_IPropertyNotifySink, static_cast<IDispatch&>(*container.Get()));
+    container->OnHear = [&](const std::string&) {
+      controls[released].Main = nullptr;
+      EXPECT_EQ(Rig().liveEngines, 5) << "freed under the translation";
+    };
+    EXPECT_EQ(controls[3].Ask(L"SetLanguageFile", {L"big.eng"}), "-1");
+    container->OnHear = nullptr;
+    EXPECT_EQ(Rig().liveEngines, 4);
+    for (Control& open : controls) EXPECT_TRUE(!open.Main || open.Ask(L"Caption") == "New");
+  }
+}
+
+TEST_F(EmbeddingTest, APropertySinkHearsOnlyOfRealChangesAndMayWriteTheValueBack) {
+  const Connection changes(*control.Main.Get(), IID_IPropertyNotifySink,
+                           static_cast<IDispatch&>(*container.Get()));
+  const auto timesHeard = [&](const std::function<void()>& write) {
+    container->Heard.clear();
+    // Bounded, so that an endless echo fails the test and not the stack.
+    container->OnHear = [&](const std::string&) {
+      if (container->Heard.size() < 5) write();
+    };
+    write();
+    container->OnHear = nullptr;
+    return container->Heard.size();
+  };
+
+  const auto font = MakeFont(true);
+  const std::pair<const wchar_t*, _variant_t> cases[] = {{L"Visible", false},
+                                                         {L"AutoScroll", false},
+                                                         {L"AutoSize", true},
+                                                         {L"AxBorderStyle", 258L},
+                                                         {L"Caption", L"New"},
+                                                         {L"Color", 255L},
+                                                         {L"KeyPreview", true},
+                                                         {L"PixelsPerInch", 120L},
+                                                         {L"PrintScale", 258L},
+                                                         {L"Scaled", false},
+                                                         {L"DropTarget", true},
+                                                         {L"HelpFile", L"a.hlp"},
+                                                         {L"DoubleBuffered", true},
+                                                         {L"Enabled", false},
+                                                         {L"Cursor", -21L},
+                                                         {L"ParentFont", true},
+                                                         {L"Font", static_cast<IDispatch*>(font.Get())}};
+  for (const auto& row : cases) {
+    EXPECT_EQ(timesHeard([&] { control.Put(row.first, row.second); }), 1u) << row.first;
+  }
+  EXPECT_EQ(timesHeard([&] { SetDispatchProperty(*font.Get(), DISPID_FONT_UNDER, _variant_t(true)); }), 1u);
+  EXPECT_EQ(timesHeard([&] { control->put_Font(MakeFont(false).Get()); }), 1u) << "a new font each time";
 }
 
 TEST_F(EmbeddingTest, TheFontAdapterKeepsBothFontsInStep) {

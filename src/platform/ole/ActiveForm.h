@@ -28,6 +28,8 @@ class TActiveForm : public TCustomForm {
 
   TFontAdapter FontAdapter{*this};
 
+  ComPtr<IUnknown> KeepAlive() const override { return Identity(); }
+
   TBorderStyle AxBorderStyle() const { return FBorderStyle; }
   void SetAxBorderStyle(TBorderStyle style);
 

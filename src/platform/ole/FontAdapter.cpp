@@ -106,8 +106,10 @@ void TFontAdapter::Follow(IFontDisp& font, bool own) {
 
 void TFontAdapter::OleFontChanged() {
   if (FCopying || !FOleFont) return;
+  // An OLE font reports every write, even of the value that it had.
+  const TFont before = FControl.Font();
   SetOleFont(*FOleFont.Get());
-  if (OnChange) OnChange();
+  if (OnChange && FControl.Font() != before) OnChange();
 }
 
 }  // namespace plindo

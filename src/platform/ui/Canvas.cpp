@@ -11,21 +11,25 @@ namespace {
 // Puts back whatever is selected or set while it lives. Declare it after the GDI objects it covers.
 class SavedState {
  public:
-  explicit SavedState(HDC dc) : FDc(dc), FLevel(SaveDC(dc)) {}
+  explicit SavedState(HDC dc) : FDc(dc), FSaved(SaveDC(dc)) {}
   SavedState(const SavedState&) = delete;
-  ~SavedState() { RestoreDC(FDc, FLevel); }
+  // Not by its level: in a metafile, that would name one of the player's own states.
+  ~SavedState() {
+    if (FSaved) RestoreDC(FDc, -1);
+  }
 
  private:
   const HDC FDc;
-  const int FLevel;
+  const bool FSaved;
 };
 
 }  // namespace
 
 void TCanvas::Fill(const TBounds& area, TColor color) {
   const RECT rect = area.Rect();
-  SetDCBrushColor(FDc, ColorToRgb(color));
-  FillRect(FDc, &rect, static_cast<HBRUSH>(GetStockObject(DC_BRUSH)));
+  // An old-style metafile doesn't record the colour of the stock DC brush.
+  const GdiObject<HBRUSH> brush(Win32Check(CreateSolidBrush(ColorToRgb(color))));
+  FillRect(FDc, &rect, brush.get());
   Changed();
 }
 
