@@ -2,7 +2,7 @@
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 BUILD_PACKAGES=(cmake ninja-build g++-mingw-w64-i686-posix g++-mingw-w64-x86-64-posix wine64-tools libwine-dev
-  googletest)
+  python3 googletest)
 WINE_PACKAGES=(wine wine64 xvfb xauth locales fonts-wine fonts-wqy-microhei)
 MACHINE_PACKAGES=(qemu-system-x86 busybox-static cpio kmod)
 # The test suites. Those of one lane run in turn, and the lanes side by side.

@@ -34,6 +34,12 @@ Entries ReadKeys(std::initializer_list<std::string> paths) {
   return entries;
 }
 
+std::string NameOf(ITypeInfo& type, MEMBERID member = MEMBERID_NIL) {
+  Bstr name;
+  OleCheck(type.GetDocumentation(member, name.Address(), nullptr, nullptr, nullptr));
+  return ToAnsi(name);
+}
+
 TEST_F(ServerTest, RegistrationWritesItsKeysAndUnregistrationLeavesNone) {
   const auto regsvr32 = [](const std::string& arguments) {
     EXPECT_EQ(RunProgram("regsvr32 /s " + arguments).status, 0u) << arguments;
@@ -182,7 +188,6 @@ TEST_F(ServerTest, TheTypeLibraryKeepsEveryEntryInItsPlace) {
   ComPtr<ITypeInfo> dual, events;
   HREFTYPE table;
   ASSERT_EQ(LoadTypeLibEx(ToWide(LibraryPath()).c_str(), REGKIND_NONE, &types), S_OK);
-  EXPECT_EQ(types->GetTypeInfoCount(), 7u);
   ASSERT_EQ(types->GetTypeInfoOfGuid(__uuidof(IAFXPlindoMain), &dual), S_OK);
   ASSERT_EQ(types->GetTypeInfoOfGuid(__uuidof(IAFXPlindoMainEvents), &events), S_OK);
   ASSERT_EQ(dual->GetRefTypeOfImplType(-1, &table), S_OK);
@@ -192,6 +197,37 @@ TEST_F(ServerTest, TheTypeLibraryKeepsEveryEntryInItsPlace) {
             "OnKeyPress 11 m OnPaint 16 m");
   EXPECT_THAT(namedTypes, ElementsAre("stdole.Font", "stdole.OLE_COLOR", "veltplindo.TxActiveFormBorderStyle",
                                       "veltplindo.TxPrintScale"));
+
+  // What an object browser lists: each type with its version, a class's interfaces, and each constant's help.
+  std::vector<std::string> listed;
+  for (UINT index = 0; index < types->GetTypeInfoCount(); ++index) {
+    ComPtr<ITypeInfo> type;
+    TYPEATTR* about;
+    OleCheck(types->GetTypeInfo(index, &type));
+    OleCheck(type->GetTypeAttr(&about));
+    std::string line = NameOf(*type.Get()) + " " + std::to_string(about->wMajorVerNum) + "." +
+                       std::to_string(about->wMinorVerNum);
+    for (UINT i = 0; about->typekind == TKIND_COCLASS && i < about->cImplTypes; ++i) {
+      HREFTYPE implemented;
+      OleCheck(type->GetRefTypeOfImplType(i, &implemented));
+      line += " " + NameOf(*referred(*type.Get(), implemented).Get());
+    }
+    VARDESC* constant;
+    for (UINT i = 0; type->GetVarDesc(i, &constant) == S_OK; ++i, type->ReleaseVarDesc(constant)) {
+      Bstr help;
+      type->GetDocumentation(constant->memid, nullptr, help.Address(), nullptr, nullptr);
+      EXPECT_EQ(ToAnsi(help), NameOf(*type.Get(), constant->memid));
+      line += " " + ToAnsi(help) + "=" + std::to_string(constant->lpvarValue->lVal);
+    }
+    type->ReleaseTypeAttr(about);
+    listed.push_back(line);
+  }
+  EXPECT_THAT(listed, ElementsAre("IAFXPlindoMain 1.0", "IAFXPlindoMainEvents 1.0",
+                                  "AFXPlindoMain 1.0 IAFXPlindoMain IAFXPlindoMainEvents",
+                                  "TxActiveFormBorderStyle 1.0 afbNone=0 afbSingle=1 afbSunken=2 afbRaised=3",
+                                  "TxPrintScale 1.0 poNone=0 poProportional=1 poPrintToFit=2",
+                                  "TxMouseButton 1.0 mbLeft=0 mbRight=1 mbMiddle=2",
+                                  "TxDragMode 1.0 dmManual=0 dmAutomatic=1"));
 }
 
 TEST(Loading, FindsTheLanguageFileAtEachLoadAndUnloadsWithoutATrace) {
