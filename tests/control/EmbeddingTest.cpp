@@ -164,18 +164,31 @@ TEST_F(EmbeddingTest, ADialogIsModalToAFrameOnAnotherThread) {
   SetWindowLongA(tab, GWL_STYLE, WS_CHILD | WS_VISIBLE);
   SetParent(tab, frame);
 
-  const auto modal = [&] {
-    EXPECT_EQ(GetWindow(Dialog(), GW_OWNER), frame);
-    EXPECT_FALSE(IsWindowEnabled(frame));
-  };
-  for (const HWND active : {frame, HWND{}}) {
-    SCOPED_TRACE(active ? "the frame is active" : "the frame is in the background");
+  const auto modal = [&] { EXPECT_FALSE(IsWindowEnabled(frame)); };
+  const auto expectModal = [&](const char* when, HWND active) {
+    SCOPED_TRACE(when);
     SetActiveWindow(active);
     EXPECT_EQ(GetActiveWindow(), active);
     person.Does({modal, CloseBox()});
     EXPECT_FALSE(control.Register());
     EXPECT_TRUE(IsWindowEnabled(frame));
+
+    SetActiveWindow(active);
+    control.Put(L"RegisterTemplate", L"any");
+    person.Does({modal, Answer(IDOK, sFPDataErr, MB_ICONWARNING)});
+    Sensor().results["get Active"] = E_FAIL;
+    EXPECT_FALSE(control.Verify());
+    EXPECT_TRUE(IsWindowEnabled(frame));
+    Sensor() = {};
+  };
+  expectModal("the frame is active", frame);
+  expectModal("the frame is in the background", nullptr);
+  {
+    const HostWindow popup;
+    expectModal("the tab has a window of its own", popup.Handle);
   }
+  control.As<IOleInPlaceObject>()->InPlaceDeactivate();
+  expectModal("the control has no window", frame);
 
   DestroyWindow(tab);
   PostThreadMessageA(GetWindowThreadProcessId(frame, nullptr), WM_QUIT, 0, 0);
@@ -261,6 +274,22 @@ TEST_F(EmbeddingTest, TheHostMayReleaseAControlDuringATranslation) {
     EXPECT_EQ(Rig().liveEngines, 4);
     for (Control& open : controls) EXPECT_TRUE(!open.Main || open.Ask(L"Caption") == "New");
   }
+}
+
+TEST_F(EmbeddingTest, AFontsNewsDoesNotReachAnAdapterThatHasGoneMeanwhile) {
+  TForm form(nullptr, {});
+  std::optional<TFontAdapter> adapter(form);
+  const auto font = MakeFont(false);
+  const Connection first(*font.Get(), IID_IPropertyNotifySink, static_cast<IDispatch&>(*container.Get()));
+  adapter->SetOleFont(*font.Get());
+  // Another adapter takes over its memory, and would end ParentFont if the news reached it.
+  container->OnHear = [&](const std::string&) {
+    adapter.emplace(form).OleFont();
+    form.SetParentFont(true);
+  };
+  SetDispatchProperty(*font.Get(), DISPID_FONT_UNDER, _variant_t(true));
+  container->OnHear = nullptr;
+  EXPECT_TRUE(form.ParentFont());
 }
 
 TEST_F(EmbeddingTest, APropertySinkHearsOnlyOfRealChangesAndMayWriteTheValueBack) {

@@ -378,7 +378,9 @@ TEST_F(RegisterTest, AHostsCloseWaitsForTheAnswerToAnOpenQuestion) {
   person.Does(
       {Enroll(1, 'A'), ClickCancel(), hostCloses, Answer(IDYES, sCancelFingerprintChanged, kKeepQuestion)});
   EXPECT_TRUE(control.Register());
-  person.Does({ClickFinger(1), hostCloses, Answer(IDYES, sDeleteFingerprint, kDeleteQuestion)});
+  person.Does({ClickFinger(2), PoorPress(),
+               InPause(2000, {ClickFinger(1), hostCloses, Answer(IDYES, sDeleteFingerprint, kDeleteQuestion),
+                              ClickOk()})});
   EXPECT_FALSE(control.Register());
   EXPECT_EQ(States() + Kept(1), "1000000000reg/9/A");
 }

@@ -46,18 +46,23 @@ TEST_F(FormTest, DisablesTheThreadsWindowsAndRestoresThem) {
   EXPECT_EQ(GetFocus(), host.Handle);
 }
 
-TEST_F(FormTest, OnlyADialogWithoutAnOwnerAsksForTheForeground) {
+TEST_F(FormTest, OnlyADialogOrBoxWithoutAnOwnerAsksForTheForeground) {
   static HWND asked;
   const ImportPatch spy(
       ThisModule(), "SetForegroundWindow",
       +[](HWND window) WINAPI -> BOOL { return (asked = window) != nullptr; });
+  const ImportPatch yesIfAsked(
+      ThisModule(), "MessageBoxW",
+      +[](HWND, LPCWSTR, LPCWSTR, UINT style) WINAPI { return style & MB_SETFOREGROUND ? IDYES : IDNO; });
   asked = nullptr;
   person.Does({[] { EXPECT_FALSE(asked); }, CloseBox()});
   form.ShowModal();
+  EXPECT_EQ(AskYesNo("", MessageKind::kPlain), false);
 
   DestroyWindow(host.Handle);
   person.Does({[] { EXPECT_EQ(asked, Dialog()); }, CloseBox()});
   TForm(nullptr, {"Unowned", {0, 0, 300, 200}}).ShowModal();
+  EXPECT_EQ(AskYesNo("", MessageKind::kPlain), true);
 }
 
 TEST_F(FormTest, TabGoesRoundTheControlsThatCanHaveTheFocus) {

@@ -83,7 +83,7 @@ DWORD Person::Wait(DWORD, const HANDLE*, BOOL, DWORD milliseconds, DWORD) {
 DWORD Person::Ticks() { return gPerson->FNow; }
 
 int Person::ShowBox(HWND owner, LPCWSTR text, LPCWSTR title, UINT style) {
-  gPerson->FBoxes.push_back({ToAnsi(text), style});
+  gPerson->FBoxes.push_back({ToAnsi(text), style & ~MB_SETFOREGROUND});
   const UINT_PTR timer = SetTimer(nullptr, 0, USER_TIMER_MINIMUM, BoxShown);
   const int answer = gPerson->FShowBox.Real<decltype(MessageBoxW)>()(owner, text, title, style);
   KillTimer(nullptr, timer);

@@ -52,20 +52,25 @@ TFont ReadOleFont(IUnknown& oleFont, TFont font) {
 
 class TFontAdapter::Listener final : public ComObject<IPropertyNotifySink> {
  public:
-  explicit Listener(TFontAdapter& adapter) : FAdapter(adapter) {}
+  explicit Listener(TFontAdapter& adapter) : FAdapter(&adapter) {}
+
+  // A font that is telling its sinks may still call this one after an earlier one has released the control.
+  void Detach() { FAdapter = nullptr; }
 
   STDMETHODIMP OnChanged(DISPID) override {
-    return Guarded([&] { FAdapter.OleFontChanged(); });
+    return Guarded([&] {
+      if (FAdapter) FAdapter->OleFontChanged();
+    });
   }
   STDMETHODIMP OnRequestEdit(DISPID) override { return S_OK; }
 
  private:
-  TFontAdapter& FAdapter;
+  TFontAdapter* FAdapter;
 };
 
 TFontAdapter::TFontAdapter(TControl& control) : FControl(control), FListener(MakeCom<Listener>(*this)) {}
 
-TFontAdapter::~TFontAdapter() = default;
+TFontAdapter::~TFontAdapter() { FListener->Detach(); }
 
 ComPtr<IFontDisp> TFontAdapter::OleFont() {
   if (!FOleFont) {

@@ -17,7 +17,6 @@ class TComponent {
     if (FOwner) std::erase(FOwner->FComponents, this);
   }
 
-  TComponent* Owner() const { return FOwner; }
   const std::string& Name() const { return FName; }
   // In the order of their creation.
   const std::vector<TComponent*>& Components() const { return FComponents; }

@@ -77,19 +77,11 @@ int TForm::ShowModal() {
   return FModalResult;
 }
 
-HWND TForm::OwnerWindow() const {
-  if (const HWND front = FrontWindow()) return front;
-  // The host's frame may belong to another thread. Unless it is active, only a control in it leads there.
-  auto* control = dynamic_cast<TWinControl*>(Owner());
-  const HWND frame = control && control->HasWindow() ? GetAncestor(control->Handle(), GA_ROOT) : nullptr;
-  return IsWindowVisible(frame) ? frame : nullptr;
-}
-
 void TForm::RunModalLoop() {
   for (;;) {
     const Dispatched last = FModalResult == mrNone ? ProcessMessage() : Dispatched::kMessage;
     const bool mustEnd = last == Dispatched::kQuit || !HasWindow();
-    if (std::exchange(FCloseWaiting, false) || mustEnd) SetModalResult(mrCancel);
+    if (mustEnd) SetModalResult(mrCancel);
     if (FModalResult != mrNone) {
       if (CloseQuery() || mustEnd) return;
       FModalResult = mrNone;
@@ -112,7 +104,9 @@ void TForm::PostClose() { PostMessageA(Handle(), WM_CLOSE, 0, 0); }
 
 std::optional<bool> TForm::AskYesNo(std::string_view question, MessageKind kind) {
   const ScopedValue asking(FAsking, true);
-  return plindo::AskYesNo(question, kind);
+  const std::optional<bool> answer = plindo::AskYesNo(question, kind);
+  if (std::exchange(FCloseWaiting, false) && HasWindow()) PostClose();
+  return answer;
 }
 
 void TForm::SetActiveControl(TWinControl& control) {
@@ -144,7 +138,7 @@ void TForm::FocusEntered(TWinControl& control) {
 TForm::WindowParams TForm::Params() {
   WindowParams params{.style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_CLIPCHILDREN,
                       .exStyle = WS_EX_DLGMODALFRAME | WS_EX_WINDOWEDGE,
-                      .parent = OwnerWindow()};
+                      .parent = FrontWindow()};
   RECT frame = ClientArea().Rect();
   AdjustWindowRectEx(&frame, params.style, FALSE, params.exStyle);
   const int width = frame.right - frame.left, height = frame.bottom - frame.top;

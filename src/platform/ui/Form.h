@@ -53,8 +53,8 @@ class TForm : public TCustomForm {
   // Asked once the dialog has its result and every running handler has returned.
   std::function<void(bool& canClose)> OnCloseQuery;
 
-  // Runs the dialog, with its owner and the thread's other windows disabled, and answers its result. The
-  // close box, a WM_QUIT and the loss of the window all count as mrCancel.
+  // Runs the dialog, with the host's windows disabled, and answers its result. The close box, a WM_QUIT and
+  // the loss of the window all count as mrCancel.
   int ShowModal();
 
   int ModalResult() const { return FModalResult; }
@@ -80,7 +80,6 @@ class TForm : public TCustomForm {
   void RemoveControl(TControl& control) override;
 
  private:
-  HWND OwnerWindow() const;
   void RunModalLoop();
   bool CloseQuery();
   // The tab stop that follows the active control; null when none can have the focus.

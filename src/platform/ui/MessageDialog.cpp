@@ -19,7 +19,7 @@ int RunMessageBox(std::wstring_view text, MessageKind kind, UINT buttons) {
   // The box itself disables its owner, and gives it the focus back.
   const DisabledWindows others(owner);
   return MessageBoxW(owner, std::wstring(text.substr(0, kLongestShownText)).c_str(), TitleOver(owner).c_str(),
-                     static_cast<UINT>(kind) | buttons);
+                     static_cast<UINT>(kind) | buttons | (owner ? 0 : MB_SETFOREGROUND));
 }
 
 }  // namespace

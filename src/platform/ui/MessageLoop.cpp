@@ -1,21 +1,33 @@
 #include "platform/ui/MessageLoop.h"
 
+#include <algorithm>
+
 #include "platform/com/Errors.h"
+#include "platform/ui/Form.h"
 
 namespace plindo {
 namespace {
 
-bool IsUsable(HWND window) { return IsWindowVisible(window) && IsWindowEnabled(window); }
-
-BOOL CALLBACK CollectUsable(HWND window, LPARAM list) {
-  if (!IsUsable(window)) return TRUE;
-  return SUCCEEDED(Guarded([&] { reinterpret_cast<std::vector<HWND>*>(list)->push_back(window); }));
+void AddIfUsable(std::vector<HWND>& windows, HWND window) {
+  if (IsWindowVisible(window) && IsWindowEnabled(window) && !std::ranges::count(windows, window))
+    windows.push_back(window);
 }
 
-// The thread's top-level windows that take input, front to back.
+BOOL CALLBACK CollectUsable(HWND window, LPARAM list) {
+  return SUCCEEDED(Guarded([&] { AddIfUsable(*reinterpret_cast<std::vector<HWND>*>(list), window); }));
+}
+
+// The thread's top-level windows that take input, front to back, and then the host's frames.
 std::vector<HWND> UsableWindows() {
   std::vector<HWND> windows;
   EnumThreadWindows(GetCurrentThreadId(), CollectUsable, reinterpret_cast<LPARAM>(&windows));
+  // A frame may be another thread's, as in a browser. It shows as the active window, or by holding a control.
+  AddIfUsable(windows, GetActiveWindow());
+  for (TCustomForm* form : TCustomForm::OpenForms()) {
+    if (form->HasWindow() && GetWindowThreadProcessId(form->Handle(), nullptr) == GetCurrentThreadId()) {
+      AddIfUsable(windows, GetAncestor(form->Handle(), GA_ROOT));
+    }
+  }
   return windows;
 }
 
@@ -55,10 +67,6 @@ HWND FrontWindow() {
 
 DisabledWindows::DisabledWindows(HWND except) : FWindows(UsableWindows()) {
   std::erase(FWindows, except);
-  // In a browser that runs each tab on its own thread, the owner is not among them.
-  const HWND owner = GetWindow(except, GW_OWNER);
-  if (IsUsable(owner) && GetWindowThreadProcessId(owner, nullptr) != GetCurrentThreadId())
-    FWindows.push_back(owner);
   for (const HWND window : FWindows) EnableWindow(window, FALSE);
 }
 

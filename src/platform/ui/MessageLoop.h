@@ -19,10 +19,10 @@ bool ProcessMessages();
 // Sleeps until a new message arrives or the time is up.
 void WaitForMessage(std::uint32_t milliseconds = INFINITE);
 
-// The window that a dialog or a message box should appear over; null when the thread shows none.
+// The window that a dialog or a message box should appear over; null when the host shows none.
 HWND FrontWindow();
 
-// While it lives, one window alone takes input: not the thread's other top-level windows, nor its owner.
+// Keeps the thread's top-level windows and the host's frame, all but one, from taking input while it lives.
 class DisabledWindows {
  public:
   explicit DisabledWindows(HWND except);
