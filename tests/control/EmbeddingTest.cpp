@@ -169,7 +169,8 @@ TEST_F(EmbeddingTest, ADialogIsModalToAFrameOnAnotherThread) {
     SCOPED_TRACE(when);
     SetActiveWindow(active);
     EXPECT_EQ(GetActiveWindow(), active);
-    person.Does({modal, CloseBox()});
+    const auto owned = [&] { EXPECT_EQ(GetWindow(Dialog(), GW_OWNER), active ? active : frame); };
+    person.Does({modal, owned, CloseBox()});
     EXPECT_FALSE(control.Register());
     EXPECT_TRUE(IsWindowEnabled(frame));
 
