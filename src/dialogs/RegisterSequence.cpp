@@ -91,7 +91,9 @@ void TFMRegister::BeginEnrollment(int finger) {
   try {
     Engine().BeginEnroll();
   } catch (...) {
+    ImgEllipse.SetVisible(false);
     ShowFailure();
+    ResetProgress();
     throw;
   }
   PlayPrompt(gPromptWaitFor, Playback::kInBackground);
@@ -136,10 +138,8 @@ void TFMRegister::EngineEnroll(bool succeeded) {
 }
 
 void TFMRegister::ShowFailure() {
-  ImgEllipse.SetVisible(false);
   fcLblHint.SetCaption(sRegisterFailed);
   PaintAtRest(FSelFinger);
-  ResetProgress();
 }
 
 void TFMRegister::FinishEnrollment() {

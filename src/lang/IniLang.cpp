@@ -65,7 +65,7 @@ bool Load(Open open) {
     // A host that hears of a control's new font may create or release controls, or load another file.
     const std::vector<TCustomForm*> forms = TCustomForm::OpenForms();
     std::vector<ComPtr<IUnknown>> alive;
-    for (const TCustomForm* form : forms) alive.push_back(form->KeepAlive());
+    for (const TCustomForm* form : forms) alive.push_back(form->Identity());
     TranslateForms(forms, *ini);
     return S_OK;
   });

@@ -23,6 +23,9 @@ Step CancelAnd(int answer) {
 Step Delete(int finger, int answer = IDYES) {
   return {ClickFinger(finger), Answer(answer, sDeleteFingerprint, kDeleteQuestion)};
 }
+Step HostCloses() {
+  return [] { PostMessageA(Dialog(), WM_CLOSE, 0, 0); };
+}
 bool Ticked() { return SendMessageA(WindowAt(kDuressBox), BM_GETCHECK, 0, 0) == BST_CHECKED; }
 
 class RegisterTest : public VisitTest {
@@ -358,8 +361,7 @@ TEST_F(RegisterTest, AnEnrollmentMayEndWhileCancelsQuestionIsOpen) {
 }
 
 TEST_F(RegisterTest, TheAnswerToCancelsQuestionStandsThoughAPauseHoldsItUp) {
-  const auto hostCloses = [] { PostMessageA(Dialog(), WM_CLOSE, 0, 0); };
-  const Step inputs[] = {CloseBox(), hostCloses, ClickOk(), Key(VK_RETURN), ClickCancel(), ClickFinger(1)};
+  const Step inputs[] = {CloseBox(), HostCloses(), ClickOk(), Key(VK_RETURN), ClickCancel(), ClickFinger(1)};
   for (const int answer : {IDYES, IDNO}) {
     for (const Step& input : inputs) {
       SCOPED_TRACE(testing::Message() << "answer " << answer << ", input " << &input - inputs);
@@ -374,13 +376,12 @@ TEST_F(RegisterTest, TheAnswerToCancelsQuestionStandsThoughAPauseHoldsItUp) {
 }
 
 TEST_F(RegisterTest, AHostsCloseWaitsForTheAnswerToAnOpenQuestion) {
-  const auto hostCloses = [] { PostMessageA(Dialog(), WM_CLOSE, 0, 0); };
   person.Does(
-      {Enroll(1, 'A'), ClickCancel(), hostCloses, Answer(IDYES, sCancelFingerprintChanged, kKeepQuestion)});
+      {Enroll(1, 'A'), ClickCancel(), HostCloses(), Answer(IDYES, sCancelFingerprintChanged, kKeepQuestion)});
   EXPECT_TRUE(control.Register());
   person.Does({ClickFinger(2), PoorPress(),
-               InPause(2000, {ClickFinger(1), hostCloses, Answer(IDYES, sDeleteFingerprint, kDeleteQuestion),
-                              ClickOk()})});
+               InPause(2000, {ClickFinger(1), HostCloses(),
+                              Answer(IDYES, sDeleteFingerprint, kDeleteQuestion), ClickOk()})});
   EXPECT_FALSE(control.Register());
   EXPECT_EQ(States() + Kept(1), "1000000000reg/9/A");
 }

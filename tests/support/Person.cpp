@@ -60,8 +60,8 @@ void Person::Idle(DWORD pause) {
     }
     step.action();
   } else if (!FBoxes.empty()) {
-    ADD_FAILURE() << "an unexpected message box: " << FBoxes.back().text;
-    AnswerBox(FBoxes.back().style & MB_YESNO ? IDNO : IDOK);
+    ADD_FAILURE() << "an unexpected message box: " << FrontBox().text;
+    AnswerBox(BoxStyle() & MB_YESNO ? IDNO : IDOK);
   } else if (!FPatient || FWait.Real<decltype(MsgWaitForMultipleObjects)>()(0, nullptr, FALSE, kPatience,
                                                                             QS_ALLINPUT) == WAIT_TIMEOUT) {
     ADD_FAILURE() << "the dialog is still open";
@@ -153,9 +153,9 @@ Step CloseBox() {
 Step Answer(int button, std::string text, UINT style, Here where) {
   const auto answer = [=] {
     ASSERT_FALSE(gPerson->FBoxes.empty()) << "no message box is open";
-    EXPECT_EQ(gPerson->FBoxes.back().text, text);
-    EXPECT_EQ(gPerson->FBoxes.back().style, style);
-    AnswerBox(gPerson->FBoxes.back().style & MB_YESNO ? (button == IDYES ? IDYES : IDNO) : IDOK);
+    EXPECT_EQ(gPerson->FrontBox().text, text);
+    EXPECT_EQ(BoxStyle(), style);
+    AnswerBox(BoxStyle() & MB_YESNO ? (button == IDYES ? IDYES : IDNO) : IDOK);
   };
   return Step(answer, where);
 }

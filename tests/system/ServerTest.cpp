@@ -162,10 +162,8 @@ TEST_F(ServerTest, TheTypeLibraryKeepsEveryEntryInItsPlace) {
     FUNCDESC* entry;
     for (MEMBERID i = 0, previous = 0; type.GetFuncDesc(i, &entry) == S_OK;
          ++i, type.ReleaseFuncDesc(entry)) {
-      Bstr name, owner;
-      type.GetDocumentation(entry->memid, name.Address(), nullptr, nullptr, nullptr);
       if (std::exchange(previous, entry->memid) != entry->memid)
-        text += " " + ToAnsi(name) + " " + std::to_string(previous) + " ";
+        text += " " + NameOf(type, entry->memid) + " " + std::to_string(previous) + " ";
       text += " mg p   r"[entry->invkind];
       if (entry->wFuncFlags & FUNCFLAG_FHIDDEN) text += 'h';
       if (!bySlot) continue;
@@ -176,8 +174,8 @@ TEST_F(ServerTest, TheTypeLibraryKeepsEveryEntryInItsPlace) {
       ComPtr<ITypeLib> container;
       UINT index;
       referred(type, value->hreftype)->GetContainingTypeLib(&container, &index);
+      Bstr owner, typeName;
       container->GetDocumentation(-1, owner.Address(), nullptr, nullptr, nullptr);
-      Bstr typeName;
       container->GetDocumentation(index, typeName.Address(), nullptr, nullptr, nullptr);
       namedTypes.insert(ToAnsi(owner) + "." + ToAnsi(typeName));
     }

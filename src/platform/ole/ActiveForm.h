@@ -28,8 +28,6 @@ class TActiveForm : public TCustomForm {
 
   TFontAdapter FontAdapter{*this};
 
-  ComPtr<IUnknown> KeepAlive() const override { return Identity(); }
-
   TBorderStyle AxBorderStyle() const { return FBorderStyle; }
   void SetAxBorderStyle(TBorderStyle style);
 
@@ -46,7 +44,7 @@ class TActiveForm : public TCustomForm {
   virtual void WireFormEvents() = 0;
 
   // The control's COM identity; null until the creation handler has run.
-  IUnknown* Identity() const;
+  IUnknown* Identity() const final;
   ITypeInfo& AutomationType() const;
   // Leaves error information for the host, once there is an identity, and answers the result code.
   HRESULT ReportCurrentError() const noexcept;

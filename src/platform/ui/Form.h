@@ -22,9 +22,8 @@ class TCustomForm : public TCustomControl {
   // The handler may replace the key, or cancel it with 0.
   std::function<void(char& key)> OnKeyPress;
 
-  // Keeps the form from being freed while it is held. Null for one that a running call owns, such as a
-  // dialog.
-  virtual ComPtr<IUnknown> KeepAlive() const { return nullptr; }
+  // The COM object that owns the form; a reference to it keeps the form alive. A dialog has none.
+  virtual IUnknown* Identity() const { return nullptr; }
 
   bool Active() const { return FActive; }
   // Tells the form that a control's palette has changed: at once, or through the message queue.
